@@ -1,0 +1,50 @@
+#include "ephemeris.h"
+
+namespace zodrel {
+
+EphemerisCallCounts &CallCounts() {
+    static EphemerisCallCounts counts;
+    return counts;
+}
+
+int CalcET(double tjdET, int body, int flags, double xx[6]) {
+    char error[AS_MAXCH];
+    ++CallCounts().position;
+    return swe_calc(tjdET, body, flags, xx, error);
+}
+
+double DeltaT(double jdUT) {
+    ++CallCounts().other;
+    return swe_deltat(jdUT);
+}
+
+int CalcAtUT(double jdUT, int body, int flags, double xx[6]) {
+    return CalcET(jdUT + DeltaT(jdUT), body, flags, xx);
+}
+
+double SiderealTime(double jdUT) {
+    ++CallCounts().other;
+    return swe_sidtime(jdUT);
+}
+
+int RiseTrans(double jdUT, int body, int flags, int searchFlags, const double geopos[3],
+              double *result) {
+    char error[AS_MAXCH];
+    char star[] = "";
+    double place[3] = {geopos[0], geopos[1], geopos[2]};
+    ++CallCounts().riseTrans;
+    return swe_rise_trans(jdUT, body, star, flags, searchFlags, place, 0.0, 0.0, result, error);
+}
+
+int HousesEx(double jdUT, int flags, double latitude, double longitude, int system,
+             double cusps[13], double ascmc[10]) {
+    ++CallCounts().houses;
+    return swe_houses_ex(jdUT, flags, latitude, longitude, system, cusps, ascmc);
+}
+
+double AyanamshaUT(double jdUT) {
+    ++CallCounts().other;
+    return swe_get_ayanamsa_ut(jdUT);
+}
+
+}  // namespace zodrel

@@ -1,0 +1,33 @@
+// The one place that includes the Swiss Ephemeris header. Every call the
+// library makes into Swiss Ephemeris goes through these wrappers, which also
+// count the calls: tests and benchmarks read the counters to prove that a
+// cached answer makes no ephemeris call.
+#pragma once
+
+#include <swephexp.h>
+
+namespace zodrel {
+
+struct EphemerisCallCounts {
+    long position = 0;   // swe_calc
+    long riseTrans = 0;  // swe_rise_trans
+    long houses = 0;     // swe_houses_ex
+    long other = 0;      // swe_deltat, swe_sidtime, swe_get_ayanamsa...
+};
+
+// Process-wide counters (the library is single-threaded by contract).
+EphemerisCallCounts &CallCounts();
+
+// swe_calc at ephemeris time tjdET; xx receives the six values.
+int CalcET(double tjdET, int body, int flags, double xx[6]);
+// swe_calc at the UT moment jdUT, moved to ephemeris time with swe_deltat.
+int CalcAtUT(double jdUT, int body, int flags, double xx[6]);
+double DeltaT(double jdUT);
+double SiderealTime(double jdUT);
+int RiseTrans(double jdUT, int body, int flags, int searchFlags, const double geopos[3],
+              double *result);
+int HousesEx(double jdUT, int flags, double latitude, double longitude, int system,
+             double cusps[13], double ascmc[10]);
+double AyanamshaUT(double jdUT);
+
+}  // namespace zodrel
