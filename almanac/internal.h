@@ -1,0 +1,26 @@
+// Declarations shared between the library's own source files. Nothing here
+// is exported: the C interface in zodrel.h is the library's only surface.
+#pragma once
+
+#include "zodrel.h"
+
+#include <cstddef>
+
+namespace zodrel {
+
+// A record is prepared while its tables are allocated; the calculation and
+// every getter do nothing on one that is not.           (context.cpp)
+bool IsPrepared(const AlmanacContext *context);
+
+// The 27 nakshatra names, every one but "Revati" ending in a blank. (names.cpp)
+extern const char *const NakshatraNames[27];
+
+// Tithi index 0-29 of the record's Sun and Moon: floor of the elongation,
+// brought into [0, 360), divided by 12.                  (elements.cpp)
+int TithiIndex(const AlmanacContext &context);
+
+// Last step of the calculation: searches Ugadi when the record has none for
+// its civil year.                                        (calendar.cpp)
+void UgadiStep(AlmanacContext &context);
+
+}  // namespace zodrel
