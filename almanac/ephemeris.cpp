@@ -47,4 +47,19 @@ double AyanamshaUT(double jdUT) {
     return swe_get_ayanamsa_ut(jdUT);
 }
 
+double Ayanamsha(double jd) {
+    ++CallCounts().other;
+    return swe_get_ayanamsa(jd);
+}
+
+double JulDay(int year, int month, int day, double hours) {
+    ++CallCounts().dates;
+    return swe_julday(year, month, day, hours, SE_GREG_CAL);
+}
+
+void RevJul(double jd, int *year, int *month, int *day, double *hours) {
+    ++CallCounts().dates;
+    swe_revjul(jd, SE_GREG_CAL, year, month, day, hours);
+}
+
 }  // namespace zodrel

@@ -13,6 +13,7 @@ struct EphemerisCallCounts {
     long riseTrans = 0;  // swe_rise_trans
     long houses = 0;     // swe_houses_ex
     long other = 0;      // swe_deltat, swe_sidtime, swe_get_ayanamsa...
+    long dates = 0;      // swe_julday, swe_revjul (calendar arithmetic, no ephemeris)
 };
 
 // Process-wide counters (the library is single-threaded by contract).
@@ -29,5 +30,10 @@ int RiseTrans(double jdUT, int body, int flags, int searchFlags, const double ge
 int HousesEx(double jdUT, int flags, double latitude, double longitude, int system,
              double cusps[13], double ascmc[10]);
 double AyanamshaUT(double jdUT);
+// swe_get_ayanamsa with the Julian day as given (no delta T added).
+double Ayanamsha(double jd);
+// swe_julday / swe_revjul in the Gregorian calendar.
+double JulDay(int year, int month, int day, double hours);
+void RevJul(double jd, int *year, int *month, int *day, double *hours);
 
 }  // namespace zodrel
