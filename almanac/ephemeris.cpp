@@ -62,4 +62,21 @@ void RevJul(double jd, int *year, int *month, int *day, double *hours) {
     swe_revjul(jd, SE_GREG_CAL, year, month, day, hours);
 }
 
+double HourOfDay(double jd) {
+    int year = 0, month = 0, day = 0;
+    double hours = 0.0;
+    RevJul(jd, &year, &month, &day, &hours);
+    return hours;
+}
+
+void SetEphePath(const char *path) {
+    ++CallCounts().lifecycle;
+    swe_set_ephe_path(path);
+}
+
+void CloseEphemeris() {
+    ++CallCounts().lifecycle;
+    swe_close();
+}
+
 }  // namespace zodrel

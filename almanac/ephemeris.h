@@ -14,6 +14,7 @@ struct EphemerisCallCounts {
     long houses = 0;     // swe_houses_ex
     long other = 0;      // swe_deltat, swe_sidtime, swe_get_ayanamsa...
     long dates = 0;      // swe_julday, swe_revjul (calendar arithmetic, no ephemeris)
+    long lifecycle = 0;  // swe_set_ephe_path, swe_close
 };
 
 // Process-wide counters (the library is single-threaded by contract).
@@ -35,5 +36,9 @@ double Ayanamsha(double jd);
 // swe_julday / swe_revjul in the Gregorian calendar.
 double JulDay(int year, int month, int day, double hours);
 void RevJul(double jd, int *year, int *month, int *day, double *hours);
+// Hour of day [0, 24) of jd, from swe_revjul.
+double HourOfDay(double jd);
+void SetEphePath(const char *path);
+void CloseEphemeris();
 
 }  // namespace zodrel

@@ -1,0 +1,206 @@
+// The basic calculation: Julian days, sidereal and apparent solar time, the
+// Sun's rise and set, the hora/kaala/muhurta boundary tables, the graha
+// positions with their texts, and the two weekdays.
+#include "ephemeris.h"
+#include "internal.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kNakshatraSpan = 13.333333333333334;  // 360 / 27
+constexpr double kPadaSpan = 3.3333333333333335;       // 360 / 108
+constexpr int kTransitFlags = SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_SIDEREAL;  // 65794
+constexpr int kRiseFlags = SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;  // 769
+constexpr int kSetFlags = SE_CALC_SET | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;    // 770
+static_assert(kTransitFlags == 65794 && kRiseFlags == 769 && kSetFlags == 770);
+static_assert(ZODREL_FLAGS_TROPICAL == (SEFLG_SWIEPH | SEFLG_TRUEPOS | SEFLG_SPEED));
+static_assert(ZODREL_FLAGS_SIDEREAL == (ZODREL_FLAGS_TROPICAL | SEFLG_SIDEREAL));
+
+// Brings clock hours into (0, 24]: local midnight reads 24.
+double ToClockHours(double hours) {
+    if (!std::isfinite(hours)) return 24.0;
+    hours = std::fmod(hours, 24.0);
+    if (hours <= 0.0) hours += 24.0;
+    return hours;
+}
+
+// The first local midnight strictly after the UT Julian day jdUT, as UT.
+double NextLocalMidnight(double jdUT, double timeZone) {
+    double local = jdUT + timeZone / 24.0;
+    return std::floor(local - 0.5) + 1.5 - timeZone / 24.0;
+}
+
+// First Sun event of `searchFlags` after jdUT. Where the Sun does not rise or
+// set within the search (polar day or night) Swiss Ephemeris finds nothing;
+// the event is then taken at the next local midnight, so that the day still
+// divides into ordered, finite boundaries.
+double SunEvent(double jdUT, int epheFlags, int searchFlags, const double geopos[3],
+                double timeZone) {
+    double result[10] = {};
+    int rc = zodrel::RiseTrans(jdUT, SE_SUN, epheFlags, searchFlags, geopos, result);
+    if (rc == 0 && std::isfinite(result[0]) && result[0] > jdUT) return result[0];
+    return NextLocalMidnight(jdUT, timeZone);
+}
+
+// Weekday of a local-clock Julian day, 0 = Monday: day 0 is Monday
+// 1950-01-02. Computed in doubles so that no Julian day overflows an int.
+int WeekdayOf(double localJulianDay) {
+    double f = std::floor(localJulianDay - 2433282 - 1.5);
+    double w = std::fmod(f, 7.0);
+    if (!std::isfinite(w)) return 0;
+    if (w < 0) w += 7.0;
+    return static_cast<int>(w) % 7;
+}
+
+void BuildTables(AlmanacContext &c) {
+    double d = c.localTime - c.sunrise;
+    if (d < 0.0) d += 24.0;
+    const double s = c.julianDayUT - d / 24.0;  // this day's sunrise
+    const double m = s - c.sunrise / 24.0;       // 00:00 local of that date
+    const double ss = m + c.sunset / 24.0;       // its sunset
+    const double n = m + c.nextSunrise / 24.0 + 1.0;  // the next sunrise
+
+    // BuildHoraTable: 12 day horas, 12 night horas.
+    for (int k = 0; k < 12; ++k) c.horaTable[k] = s + k * (ss - s) / 12.0;
+    for (int k = 0; k <= 12; ++k) c.horaTable[12 + k] = ss + k * (n - ss) / 12.0;
+    // BuildKaalaTable: 8 day parts, 8 night parts.
+    for (int k = 0; k < 8; ++k) c.kaalaTable[k] = s + k * (ss - s) / 8.0;
+    for (int k = 0; k <= 8; ++k) c.kaalaTable[8 + k] = ss + k * (n - ss) / 8.0;
+    // BuildMuhurtaTable: 30 muhurtas from sunrise to sunrise.
+    for (int k = 0; k <= 30; ++k) c.muhurtaTable[k] = s + k * (n - s) / 30.0;
+    static_assert(12 + 12 < ZODREL_HORA_TABLE_SIZE && 8 + 8 < ZODREL_KAALA_TABLE_SIZE &&
+                  30 < ZODREL_MUHURTA_TABLE_SIZE);
+}
+
+// One graha line: zodiac text, retrograde mark, nakshatra and pada. Any
+// longitude outside [0, 360) (Ketu's 360 included) reads as 0.
+void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &c) {
+    if (!(longitude >= 0.0 && longitude < 360.0)) longitude = 0.0;
+    int n = static_cast<int>(std::floor(longitude / kNakshatraSpan));
+    if (n > 26) n = 26;
+    int p = static_cast<int>(std::floor((longitude - n * kNakshatraSpan) / kPadaSpan)) + 1;
+    if (p < 1) p = 1;
+    if (p > 4) p = 4;
+
+    char zodiac[ZODREL_TEXT_SIZE] = {};
+    Zodrel_GetDMSZodiacString(longitude, zodiac);
+    const bool node = body == SE_MEAN_NODE || body == 11;
+    const char *mark = (!node && speed < 0.0) ? "R" : " ";
+    char line[50];
+    std::snprintf(line, sizeof line, "%s%s  %s %dP", zodiac, mark, zodrel::NakshatraNames[n], p);
+    if (body >= 0 && body < ZODREL_PLANET_TEXT_COUNT)
+        std::snprintf(c.planetText[body], ZODREL_TEXT_SIZE, "%s", line);
+}
+
+void CalculatePlanets(AlmanacContext &c) {
+    struct Graha {
+        int body;
+        double AlmanacContext::*longitude;
+    };
+    static const Graha grahas[] = {
+        {SE_SUN, &AlmanacContext::sunLongitude},
+        {SE_MOON, &AlmanacContext::moonLongitude},
+        {SE_MARS, &AlmanacContext::marsLongitude},
+        {SE_MERCURY, &AlmanacContext::mercuryLongitude},
+        {SE_JUPITER, &AlmanacContext::jupiterLongitude},
+        {SE_VENUS, &AlmanacContext::venusLongitude},
+        {SE_SATURN, &AlmanacContext::saturnLongitude},
+        {SE_MEAN_NODE, &AlmanacContext::rahuLongitude},
+    };
+    static_assert(sizeof grahas / sizeof grahas[0] == 8);
+    // The same moment in ephemeris time for every body.
+    const double jdET = c.julianDayUT + zodrel::DeltaT(c.julianDayUT);
+    for (const Graha &g : grahas) {
+        double xx[6] = {};
+        zodrel::CalcET(jdET, g.body, c.epheFlags, xx);
+        c.*g.longitude = xx[0];
+        FormatPlanetText(g.body, xx[0], xx[3], c);
+    }
+    double ketu = c.rahuLongitude + 180.0;
+    if (ketu > 360.0) ketu -= 360.0;
+    c.ketuLongitude = ketu;
+    FormatPlanetText(11, ketu, 0.0, c);
+}
+
+}  // namespace
+
+extern "C" {
+
+/** Computes every output field of a prepared record from its inputs (see
+ *  zodrel.h for the units). Does nothing on a record that is not prepared. */
+ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context) {
+    if (!zodrel::IsPrepared(context)) return;
+    AlmanacContext &c = *context;
+    c.julianDayUT = zodrel::JulDay(c.year, c.month, c.day, c.localTime - c.timeZone);
+    c.julianDayLocal = zodrel::JulDay(c.year, c.month, c.day, c.localTime);
+    c.siderealTime = Zodrel_GetSiderealTime(c.julianDayUT, c.longitude);
+
+    const double offset =
+        Zodrel_GetLMTOffset(c.longitude, c.latitude, c.altitude, c.julianDayUT, c.localTime);
+    c.trueLocalTime =
+        c.lmtMode != 0 ? c.localTime : zodrel::HourOfDay(c.julianDayLocal - offset);
+
+    // The first sunrise after the moment, then the one that began the day,
+    // searched from one day and one hour before that next sunrise.
+    double unusedSet = 0.0;
+    Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, c.julianDayUT, c.timeZone,
+                       &c.nextSunrise, &unusedSet, &c.sunriseJulianDay, c.epheFlags);
+    Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, c.sunriseJulianDay - 1.0 - 1.0 / 24,
+                       c.timeZone, &c.sunrise, &c.sunset, &c.sunriseJulianDay, c.epheFlags);
+
+    BuildTables(c);
+    CalculatePlanets(c);
+    c.weekday = WeekdayOf(c.julianDayLocal);
+    c.vedicWeekday = Zodrel_GetVedicWeekday(context);
+
+    // Ugadi is searched once per preparation (calendar.cpp).
+    zodrel::UgadiStep(c);
+}
+
+/** Days by which the Sun's upper meridian transit follows 12:00 of the local
+ *  clock on the current date (positive when it comes later). 0 when the
+ *  transit search fails. */
+ZODREL_API double Zodrel_GetLMTOffset(double longitude, double latitude, double altitude,
+                                      double julianDayUT, double localTime) {
+    const double j0 = julianDayUT - localTime / 24.0;
+    const double geopos[3] = {longitude, latitude, altitude};
+    double result[10] = {};
+    int rc = zodrel::RiseTrans(j0, SE_SUN, kTransitFlags, SE_CALC_MTRANSIT, geopos, result);
+    if (rc != 0 || !std::isfinite(result[0])) return 0.0;
+    return result[0] - (j0 + 0.5);
+}
+
+/** The first sunrise (disc centre, true horizon, no refraction) after the UT
+ *  Julian day, as local clock hours in (0, 24] and UT Julian day, and the
+ *  first sunset after it in local clock hours. Where no rise or set is found
+ *  (polar day or night) the event is taken at the next local midnight (24).
+ *  Null pointers are skipped. */
+ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double altitude,
+                                   double julianDayUT, double timeZone, double *riseHours,
+                                   double *setHours, double *riseJulianDay, int epheFlags) {
+    const double geopos[3] = {longitude, latitude, altitude};
+    const double rise = SunEvent(julianDayUT, epheFlags, kRiseFlags, geopos, timeZone);
+    const double set = SunEvent(rise, epheFlags, kSetFlags, geopos, timeZone);
+    if (riseJulianDay) *riseJulianDay = rise;
+    if (riseHours) *riseHours = ToClockHours(zodrel::HourOfDay(rise) + timeZone);
+    if (setHours) *setHours = ToClockHours(zodrel::HourOfDay(set) + timeZone);
+}
+
+/** Weekday of the record's julianDayLocal, 0 = Monday .. 6 = Sunday; it
+ *  changes at local midnight. 0 for a null record. */
+ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context) {
+    return context ? WeekdayOf(context->julianDayLocal) : 0;
+}
+
+/** Weekday of the day that began at the last sunrise, 0 = Monday: the day
+ *  before while localTime is short of sunrise. 0 for a null record. */
+ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context) {
+    if (!context) return 0;
+    const double day = context->sunrise > context->localTime ? context->julianDayLocal - 1.0
+                                                             : context->julianDayLocal;
+    return WeekdayOf(day);
+}
+
+}  // extern "C"

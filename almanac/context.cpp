@@ -1,0 +1,82 @@
+// The record's lifecycle: preparing and releasing an AlmanacContext, and the
+// Swiss Ephemeris set-up and clean-up that goes with it.
+#include "ephemeris.h"
+#include "internal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zodrel {
+
+bool IsPrepared(const AlmanacContext *context) {
+    return context != nullptr && context->horaTable != nullptr &&
+           context->kaalaTable != nullptr && context->muhurtaTable != nullptr &&
+           context->planetText != nullptr;
+}
+
+namespace {
+
+// Releases whatever the record holds (any pointer may be null) and clears it.
+void FreeContext(AlmanacContext *context) {
+    std::free(context->kaalaTable);
+    std::free(context->horaTable);
+    std::free(context->muhurtaTable);
+    if (context->planetText != nullptr) {
+        for (int i = 0; i < ZODREL_PLANET_TEXT_COUNT; ++i) std::free(context->planetText[i]);
+        std::free(context->planetText);
+    }
+    std::memset(context, 0, sizeof *context);
+}
+
+// Clears the record and allocates its tables and text buffers, all zero.
+// When memory runs out the record is left cleared, nothing held.
+void InitContext(AlmanacContext *context) {
+    std::memset(context, 0, sizeof *context);
+    context->kaalaTable =
+        static_cast<double *>(std::calloc(ZODREL_KAALA_TABLE_SIZE, sizeof(double)));
+    context->horaTable =
+        static_cast<double *>(std::calloc(ZODREL_HORA_TABLE_SIZE, sizeof(double)));
+    context->muhurtaTable =
+        static_cast<double *>(std::calloc(ZODREL_MUHURTA_TABLE_SIZE, sizeof(double)));
+    context->planetText =
+        static_cast<char **>(std::calloc(ZODREL_PLANET_TEXT_COUNT, sizeof(char *)));
+    bool complete = context->kaalaTable && context->horaTable && context->muhurtaTable &&
+                    context->planetText;
+    for (int i = 0; complete && i < ZODREL_PLANET_TEXT_COUNT; ++i) {
+        context->planetText[i] = static_cast<char *>(std::calloc(ZODREL_TEXT_SIZE, 1));
+        complete = context->planetText[i] != nullptr;
+    }
+    if (!complete) FreeContext(context);
+}
+
+// Swiss Ephemeris keeps files open and memory allocated until swe_close; a
+// program that unloads the library (or simply exits) gets them released.
+__attribute__((destructor)) void CloseOnUnload() { CloseEphemeris(); }
+
+}  // namespace
+}  // namespace zodrel
+
+extern "C" {
+
+/** Sets the Swiss Ephemeris data folder for the whole process. */
+ZODREL_API void Zodrel_Initialize(const char *ephemerisPath) {
+    zodrel::SetEphePath(ephemerisPath);
+}
+
+/** Sets the data folder, then clears and prepares the caller's record. */
+ZODREL_API void Zodrel_InitializeEx(const char *ephemerisPath, AlmanacContext *context) {
+    zodrel::SetEphePath(ephemerisPath);
+    if (context != nullptr) zodrel::InitContext(context);
+}
+
+/** Closes Swiss Ephemeris (files and memory) for the whole process. */
+ZODREL_API void Zodrel_Close(void) { zodrel::CloseEphemeris(); }
+
+/** Closes Swiss Ephemeris, frees the record's tables and buffers and clears
+ *  it. Harmless on a cleared record. */
+ZODREL_API void Zodrel_CloseEx(AlmanacContext *context) {
+    zodrel::CloseEphemeris();
+    if (context != nullptr) zodrel::FreeContext(context);
+}
+
+}  // extern "C"
