@@ -1,15 +1,314 @@
 // Tithi, nakshatra, yoga and karana with their end times.
+//
+// Each element is an arc of a Moon-driven angle: the elongation (tithi,
+// karana), the sum of the two longitudes (yoga) or the Moon's own longitude
+// (nakshatra). The end of the current element is found by a staged forward
+// scan of the ephemeris (hours, minutes, seconds, sixtieths of a second) and
+// kept in the element's EndTimeCache, so that the refreshes in between only
+// format the cached end.
+#include "ephemeris.h"
 #include "internal.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace zodrel {
+namespace {
 
-int TithiIndex(const AlmanacContext &context) {
-    double elongation = std::fmod(context.moonLongitude - context.sunLongitude, 360.0);
-    if (elongation < 0) elongation += 360.0;
-    int index = static_cast<int>(std::floor(elongation / 12.0));
-    return index < 0 ? 0 : (index > 29 ? 29 : index);
+constexpr double kNakshatraSpan = 13.333333333333334;  // nearest double to 40/3
+constexpr double kPadaSpan = 3.3333333333333335;       // nearest double to 10/3
+
+// ---- name tables ---------------------------------------------------------
+
+const char *const TidhiNames[] = {
+    "Su Pratipada", "Su Dwitiya",   "Su Tritiya",   "Su Chaturti",   "Su Panchami",
+    "Su Shashti",   "Su Saptami",   "Su Ashtami",   "Su Navami",     "Su Dasami",
+    "Su Ekadasi",   "Su Dwadasi",   "Su Trayodasi", "Su Chaturdasi", "Paurnami",
+    "Kr Pratipada", "Kr Dwitiya",   "Kr Tritiya",   "Kr Chaturti",   "Kr Panchami",
+    "Kr Shashti",   "Kr Saptami",   "Kr Ashtami",   "Kr Navami",     "Kr Dasami",
+    "Kr Ekadasi",   "Kr Dwadasi",   "Kr Trayodasi", "Kr Chaturdasi", "Amavasya"};
+const char *const TidhiLords[] = {
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa", "Ra", "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa", "Ra", "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Ra"};
+static_assert(std::size(TidhiNames) == 30 && std::size(TidhiLords) == 30);
+
+const char *const TatvaNames[] = {"Nanda - Jala", "Bhadra - Prithvi", "Jaya - Agni",
+                                  "Rkta - Vaayu", "Purna - Aakasha"};
+static_assert(std::size(TatvaNames) == 5);
+
+const char *const NakshatraLords[] = {"Ke", "Ve", "Su", "Mo", "Ma", "Ra", "Ju", "Sa", "Me",
+                                      "Ke", "Ve", "Su", "Mo", "Ma", "Ra", "Ju", "Sa", "Me",
+                                      "Ke", "Ve", "Su", "Mo", "Ma", "Ra", "Ju", "Sa", "Me"};
+const char *const NakshatraDeities[] = {
+    "Aswini Kumar", "Yama",       "Agni",         "Prajapati",         "Soma",
+    "Rudra",        "Aditi",      "Brihaspathi",  "Sarpa/Ahi",         "Pitri",
+    "Bhaga",        "Aryaman ",   "Savitri/Arka", "Viswakarma/Tvashtar", "Vayu/Marut",
+    "Indragni/Sakragni", "Mitra", "Indra",        "Nirriti",           "Apas",
+    "Viswa Deva",   "Vishnu",     "Vasudeva",     "Varuna",            "Ajaekapada",
+    "Ahirbhudhanya", "Pooshan"};
+static_assert(std::size(NakshatraLords) == 27 && std::size(NakshatraDeities) == 27);
+static_assert(std::size(NakshatraNames) == 27);
+
+const char *const YogaNames[] = {
+    "Vishkambha", "Priti",   "Aayushmaan", "Saubhaagya", "Shobhana", "Atiganda", "Sukarman",
+    "Dhriti",     "Shoola",  "Ganda",      "Vriddhi",    "Dhruva",   "Vyaghata", "Harshana",
+    "Vajra",      "Siddhi",  "Vyatipaata", "Varigha",    "Parigha",  "Shiva",    "Siddha",
+    "Sadhya",     "Shubha",  "Shukla",     "Brahma",     "Mahendra", "Vaidhriti"};
+const char *const YogaLords[] = {"Sa", "Me", "Ke", "Ve", "Su", "Mo", "Ma", "Ra", "Ju",
+                                 "Sa", "Me", "Ke", "Ve", "Su", "Mo", "Ma", "Ra", "Ju",
+                                 "Sa", "Me", "Ke", "Ve", "Su", "Mo", "Ma", "Ra", "Ju"};
+static_assert(std::size(YogaNames) == 27 && std::size(YogaLords) == 27);
+
+const char *const KaranaNames[] = {
+    "Kimstughna",
+    "Bava1", "Balava1", "Kaulava1", "Taitula1", "Garija1", "Vanija1", "Vishti1",
+    "Bava2", "Balava2", "Kaulava2", "Taitula2", "Garija2", "Vanija2", "Vishti2",
+    "Bava3", "Balava3", "Kaulava3", "Taitula3", "Garija3", "Vanija3", "Vishti3",
+    "Bava4", "Balava4", "Kaulava4", "Taitula4", "Garija4", "Vanija4", "Vishti4",
+    "Bava5", "Balava5", "Kaulava5", "Taitula5", "Garija5", "Vanija5", "Vishti5",
+    "Bava6", "Balava6", "Kaulava6", "Taitula6", "Garija6", "Vanija6", "Vishti6",
+    "Bava7", "Balava7", "Kaulava7", "Taitula7", "Garija7", "Vanija7", "Vishti7",
+    "Bava8", "Balava8", "Kaulava8", "Taitula8", "Garija8", "Vanija8", "Vishti8",
+    "Sakuna", "Chatushpada", "Naga"};
+const char *const KaranaLords[] = {
+    "Mo",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
+    "Ma", "Su", "Ve"};
+static_assert(std::size(KaranaNames) == 60 && std::size(KaranaLords) == 60);
+
+// ---- element indices -----------------------------------------------------
+
+enum class Angle { Elongation, LongitudeSum, MoonLongitude };
+
+struct Element {
+    Angle angle;
+    double span;    // degrees per element
+    int count;
+    double window;  // days after the moment within which the next element is sought
+};
+
+// A tithi lasts up to about 26.8 hours, so its window is two days like the
+// nakshatra's and the yoga's; a karana (at most about 13.5 hours) needs one.
+constexpr Element kTithi{Angle::Elongation, 12.0, 30, 2.0};
+constexpr Element kKarana{Angle::Elongation, 6.0, 60, 1.0};
+constexpr Element kYoga{Angle::LongitudeSum, kNakshatraSpan, 27, 2.0};
+constexpr Element kNakshatra{Angle::MoonLongitude, kNakshatraSpan, 27, 2.0};
+
+// Brings an angle into [0, 360]. fmod is exact, so for the sums and
+// differences of two longitudes this equals one subtraction or addition of
+// 360; it also ends on huge values, and anything not finite reads as 0.
+// (A tiny negative angle rounds up to 360 exactly; IndexOf bounds it.)
+double Reduce(double angle) {
+    if (!std::isfinite(angle)) return 0.0;
+    angle = std::fmod(angle, 360.0);
+    if (angle < 0) angle += 360.0;
+    return angle;
 }
 
+int IndexOf(double reducedAngle, double span, int count) {
+    const double quotient = std::floor(reducedAngle / span);
+    if (!(quotient >= 0)) return 0;
+    if (quotient >= count) return count - 1;
+    return static_cast<int>(quotient);
+}
+
+int ElementIndex(const Element &element, double sun, double moon) {
+    double angle = moon;
+    if (element.angle == Angle::Elongation) angle = moon - sun;
+    if (element.angle == Angle::LongitudeSum) angle = moon + sun;
+    return IndexOf(Reduce(angle), element.span, element.count);
+}
+
+int CurrentIndex(const Element &element, const AlmanacContext &context) {
+    return ElementIndex(element, context.sunLongitude, context.moonLongitude);
+}
+
+int Pada(double moonLongitude, int nakshatra) {
+    const double pada = std::floor((moonLongitude - nakshatra * kNakshatraSpan) / kPadaSpan) + 1;
+    if (!(pada >= 1)) return 1;
+    return pada > 4 ? 4 : static_cast<int>(pada);
+}
+
+// ---- end-time scan -------------------------------------------------------
+
+constexpr double kStageSteps[4] = {
+    0.041666666666666664,     // one hour
+    0.0006944444444444445,    // one minute
+    0.000011574074074074073,  // one second
+    1.9290123456790122e-7,    // 1/60 second
+};
+// The hourly stage spans at most three days (from the noon before the
+// moment to a two-day window); each finer stage one coarser step.
+constexpr int kStageSamples[4] = {72, 61, 61, 61};
+constexpr double kFixedCorrection = 0.0007638888888888889;  // 66 seconds
+
+// The index at the Julian day jd, taken as the ephemeris time argument.
+int SampleIndex(const Element &element, double jd, int flags) {
+    double xx[6] = {};
+    double sun = 0.0;
+    if (element.angle != Angle::MoonLongitude) {
+        CalcET(jd, SE_SUN, flags, xx);
+        sun = xx[0];
+    }
+    CalcET(jd, SE_MOON, flags, xx);
+    return ElementIndex(element, sun, xx[0]);
+}
+
+// Local-clock Julian day at which the element after `current` begins.
+// The samples pass the UT moment to swe_calc as ephemeris time and the
+// result is moved back by a fixed 66 seconds in place of delta T.
+double ScanEnd(const Element &element, int current, const AlmanacContext &context) {
+    const int target = current + 1 == element.count ? 0 : current + 1;
+    const double windowEnd = context.julianDayUT + element.window;
+    double g = std::floor(context.julianDayUT);
+    for (int stage = 0; stage < 4; ++stage) {
+        const double start = g;
+        const double step = kStageSteps[stage];
+        int k = 0;
+        for (; k < kStageSamples[stage]; ++k) {
+            g = start + k * step;
+            if (!(g < windowEnd)) break;
+            if (SampleIndex(element, g, context.epheFlags) == target) break;
+        }
+        if (k == kStageSamples[stage]) g = start + k * step;
+        // Back to a sample that still showed an earlier index, so that the
+        // finer stage passes the change again.
+        if (stage < 3) g -= step;
+    }
+    return g + context.timeZone / 24.0 - kFixedCorrection;
+}
+
+// The end of the current element, from the cache while it still answers
+// for this moment, else from a new scan. An end is only reused while it
+// lies after the moment and within the element's window from it, so a
+// moment that jumps (a fixed date, another place) never shows an end from
+// another day under an index that happens to be the same.
+double ElementEnd(EndTimeCache &cache, const Element &element, int current,
+                  const AlmanacContext &context) {
+    const double momentLocal = context.julianDayUT + context.timeZone / 24.0;
+    const bool usable = cache.valid == 1 && cache.index == current &&
+                        cache.endJulianDay > momentLocal &&
+                        cache.endJulianDay <= momentLocal + element.window;
+    if (!usable) {
+        cache.endJulianDay = ScanEnd(element, current, context);
+        cache.index = current;
+        cache.valid = 1;
+    }
+    return cache.endJulianDay;
+}
+
+struct ClockTime {
+    int hour = 0, minute = 0, second = 0;
+};
+
+// Splits the end into the local clock time and marks an end on another
+// local day than the moment.
+ClockTime SplitEnd(EndTimeCache &cache, const AlmanacContext &context) {
+    ClockTime clock;
+    cache.nextDay = 0;
+    const double momentLocal = context.julianDayUT + context.timeZone / 24.0;
+    if (!std::isfinite(cache.endJulianDay) || !std::isfinite(momentLocal)) return clock;
+    int year = 0, month = 0, endDay = 0, momentDay = 0;
+    double endHours = 0.0, momentHours = 0.0;
+    RevJul(cache.endJulianDay, &year, &month, &endDay, &endHours);
+    RevJul(momentLocal, &year, &month, &momentDay, &momentHours);
+    cache.nextDay = endDay != momentDay ? 1 : 0;
+    Zodrel_GetHMS(endHours, &clock.hour, &clock.minute, &clock.second);
+    return clock;
+}
+
+bool Ready(const AlmanacContext *context) {
+    return context != nullptr && IsPrepared(context);
+}
+
+// Every getter clears the caller's whole buffer before writing its line.
+bool ClearText(char *text) {
+    if (text == nullptr) return false;
+    std::memset(text, 0, ZODREL_TEXT_SIZE);
+    return true;
+}
+
+// "<name> (<lord>) till [*]hh:mm:ss" for the tithi, yoga and karana.
+void WriteEndLine(char *text, const char *name, const char *lord, int nextDay,
+                  const ClockTime &clock, bool blankPaddedSeconds) {
+    const char *format = nullptr;
+    if (blankPaddedSeconds)
+        format = nextDay ? "%s (%s) till *%02d:%02d:%2d" : "%s (%s) till %02d:%02d:%2d";
+    else
+        format = nextDay ? "%s (%s) till *%02d:%02d:%02d" : "%s (%s) till %02d:%02d:%02d";
+    std::snprintf(text, ZODREL_TEXT_SIZE, format, name, lord, clock.hour, clock.minute,
+                  clock.second);
+}
+
+// Shared road of the tithi, yoga and karana getters.
+void WriteElementWithEnd(AlmanacContext *context, char *text, const Element &element,
+                         EndTimeCache AlmanacContext::*cacheField, const char *const *names,
+                         const char *const *lords, bool blankPaddedSeconds) {
+    if (!ClearText(text) || !Ready(context)) return;
+    const int index = CurrentIndex(element, *context);
+    EndTimeCache &cache = context->*cacheField;
+    ElementEnd(cache, element, index, *context);
+    const ClockTime clock = SplitEnd(cache, *context);
+    WriteEndLine(text, names[index], lords[index], cache.nextDay, clock, blankPaddedSeconds);
+}
+
+}  // namespace
+
+int TithiIndex(const AlmanacContext &context) { return CurrentIndex(kTithi, context); }
+
 }  // namespace zodrel
+
+using namespace zodrel;
+
+extern "C" {
+
+ZODREL_API void Zodrel_GetTidhi(AlmanacContext *context, char *text) {
+    WriteElementWithEnd(context, text, kTithi, &AlmanacContext::tidhiEnd, TidhiNames, TidhiLords,
+                        false);
+}
+
+ZODREL_API void Zodrel_GetTidhiTatva(AlmanacContext *context, char *text) {
+    if (!ClearText(text) || !Ready(context)) return;
+    std::snprintf(text, ZODREL_TEXT_SIZE, "%s", TatvaNames[TithiIndex(*context) % 5]);
+}
+
+ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *context,
+                                         char *text) {
+    if (!ClearText(text) || !Ready(context)) return;
+    const double moon = Reduce(moonLongitude);
+    const int index = ElementIndex(kNakshatra, 0.0, moon);
+    EndTimeCache &cache = context->nakshatraEnd;
+    ElementEnd(cache, kNakshatra, index, *context);
+    const ClockTime clock = SplitEnd(cache, *context);
+    const char *format =
+        cache.nextDay ? "%s %dP (%s) till *%02d:%02d:%02d" : "%s %dP (%s) till %02d:%02d:%02d";
+    std::snprintf(text, ZODREL_TEXT_SIZE, format, NakshatraNames[index], Pada(moon, index),
+                  NakshatraLords[index], clock.hour, clock.minute, clock.second);
+}
+
+ZODREL_API void Zodrel_GetNakshatradhipathi(double moonLongitude, char *text) {
+    if (!ClearText(text)) return;
+    const int index = ElementIndex(kNakshatra, 0.0, Reduce(moonLongitude));
+    std::snprintf(text, ZODREL_TEXT_SIZE, "%s", NakshatraDeities[index]);
+}
+
+ZODREL_API void Zodrel_GetYoga(AlmanacContext *context, char *text) {
+    WriteElementWithEnd(context, text, kYoga, &AlmanacContext::yogaEnd, YogaNames, YogaLords,
+                        false);
+}
+
+ZODREL_API void Zodrel_GetKarana(AlmanacContext *context, char *text) {
+    WriteElementWithEnd(context, text, kKarana, &AlmanacContext::karanaEnd, KaranaNames,
+                        KaranaLords, true);
+}
+
+}  // extern "C"
