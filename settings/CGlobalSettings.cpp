@@ -1,9 +1,15 @@
 #include "CGlobalSettings.h"
 
+#include "CXMLSerializer.h"
 #include "ComError.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 CGlobalSettings g_GlobalSettings;
 
@@ -86,9 +92,66 @@ void CGlobalSettings::DestroyObject(ISerializable *object) { delete object; }
 CString CGlobalSettings::SettingsFilePath() {
     std::error_code error;
     const std::filesystem::path dir = std::filesystem::current_path(error);
-    return QString::fromStdString(dir.string()) + QStringLiteral("/Tevrin.settings");
+    const CString name = QStringLiteral("Tevrin.settings");
+    if (error) return name;  // relative to the current directory all the same
+    return QFile::decodeName(QByteArray::fromStdString(dir.native())) + u'/' + name;
 }
 
-void CGlobalSettings::SaveSettings(CGlobalSettings &) { throw CComError(E_FAIL); }
+void CGlobalSettings::SaveSettings(CGlobalSettings &settings) {
+    CXMLSerializer serializer(SettingsFilePath(), QStringLiteral("Tevrin"), false);
+    serializer.Write(&settings);
+}
 
-void CGlobalSettings::LoadSettings(CGlobalSettings &) {}
+namespace {
+// Objects read from the file; whatever is still listed is destroyed.
+struct StoredObjects {
+    CPtrList list;
+    ~StoredObjects() { qDeleteAll(list); }
+};
+}  // namespace
+
+void CGlobalSettings::LoadSettings(CGlobalSettings &settings) {
+    const CString path = SettingsFilePath();
+    StoredObjects read;
+    {
+        CXMLSerializer serializer(path, QStringLiteral("Tevrin"), true);
+        CGlobalSettings factory;
+        serializer.Read(&factory, &read.list);
+        if (serializer.LoadStatus() == XmlLoadStatus::Malformed) {
+            // Keep a file that does not parse: the defaults saved next would
+            // otherwise replace hand-made settings.
+            const QByteArray from = QFile::encodeName(path);
+            const QByteArray to = QFile::encodeName(path + QStringLiteral(".bad"));
+            if (std::rename(from.constData(), to.constData()) != 0) throw CComError(HResultFromErrno(errno));
+        }
+    }
+    // The first object marked "YES" (exactly) is taken; those before it go.
+    while (!read.list.isEmpty()) {
+        auto *stored = static_cast<CGlobalSettings *>(read.list.front());
+        if (stored->GetISDefault() == QLatin1String("YES")) break;
+        read.list.removeFirst();
+        delete stored;
+    }
+    if (read.list.isEmpty()) return;
+    auto *taken = static_cast<CGlobalSettings *>(read.list.front());
+    settings.m_strISDefault = taken->GetISDefault();
+    settings.m_strCity = taken->GetCity();
+    settings.m_strDST = taken->GetDST();
+    settings.m_strAyanamsha = taken->GetAyanamsha();
+    settings.m_strLongitudeHH = taken->GetLongitudeHH();
+    settings.m_strLongitudeMM = taken->GetLongitudeMM();
+    settings.m_strLongitudeZone = taken->GetLongitudeZone();
+    settings.m_strLatitudeHH = taken->GetLatitudeHH();
+    settings.m_strLatitudeMM = taken->GetLatitudeMM();
+    settings.m_strLatitudeZone = taken->GetLatitudeZone();
+    settings.m_strTimeZoneHH = taken->GetTimeZoneHH();
+    settings.m_strTimeZoneMM = taken->GetTimeZoneMM();
+    settings.m_strTimeZoneZone = taken->GetTimeZoneZone();
+    settings.m_strTimeOut = taken->GetTimeOut();
+    settings.m_strUserDate = taken->GetUserDate();
+    settings.m_strUserTime = taken->GetUserTime();
+    settings.m_strUseUserDateTime = taken->GetUseUserDateTime();
+    settings.m_strUseLMT = taken->GetUseLMT();
+    settings.m_bLoaded = true;
+    // The taken object and all behind it are destroyed with the list.
+}
