@@ -1,0 +1,416 @@
+#include "CTevrinDlg.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "BoundedAtoi.h"
+#include "CGlobalSettings.h"
+#include "ComError.h"
+#include "MessageBox.h"
+
+namespace {
+
+int g_liveFonts = 0;
+
+struct Rect {
+    int x, y, width, height;
+};
+
+// The rows of the dialog: a label and its field.
+struct Row {
+    int labelId;
+    const char *label;
+    int editId;
+    Rect labelRect;
+    Rect editRect;
+};
+
+const Row kRows[] = {
+    {1002, "Standard Time", 1004, {25, 28, 50, 11}, {75, 27, 81, 12}},
+    {1026, "Weekday", 1027, {25, 44, 48, 11}, {75, 43, 81, 12}},
+    {1073, "Local Time", 1074, {25, 60, 48, 11}, {75, 58, 81, 12}},
+    {1005, "Jul Time", 1006, {25, 77, 46, 11}, {75, 74, 81, 12}},
+    {1007, "Sid Time", 1008, {25, 93, 46, 11}, {75, 90, 81, 12}},
+    {1081, "Ayanamsha", 1082, {25, 111, 46, 11}, {75, 107, 81, 12}},
+    {1075, "Samvatsara", 1076, {25, 127, 46, 11}, {75, 124, 81, 12}},
+    {1009, "Sun Rise", 1010, {25, 142, 48, 11}, {75, 140, 82, 12}},
+    {1011, "Sun Set", 1012, {25, 158, 48, 11}, {75, 156, 82, 12}},
+    {1013, "Ghatis SR", 1014, {25, 174, 48, 11}, {75, 172, 82, 12}},
+    {1015, "Ghatis SS", 1016, {25, 190, 48, 11}, {75, 188, 81, 12}},
+    {1017, "Ascendant", 1018, {25, 206, 48, 11}, {75, 204, 82, 12}},
+    {1019, "Rahu Kalam", 1020, {25, 221, 48, 11}, {75, 221, 81, 12}},
+    {1021, "Yama Kalam", 1022, {25, 237, 48, 11}, {75, 237, 81, 12}},
+    {1023, "Gulika Kalam", 1024, {25, 253, 48, 11}, {75, 252, 81, 12}},
+    {1077, "Solar Month", 1078, {175, 31, 48, 11}, {222, 31, 137, 12}},
+    {1079, "Lunar Month", 1080, {176, 46, 48, 11}, {222, 46, 137, 12}},
+    {1028, "Vaaram", 1029, {175, 63, 48, 11}, {222, 62, 137, 12}},
+    {1049, "Vaaradhipathi", 1050, {175, 80, 48, 11}, {222, 78, 137, 12}},
+    {1030, "Tidhi", 1031, {175, 96, 48, 11}, {222, 94, 137, 12}},
+    {1051, "Tidhi Tatva", 1052, {175, 112, 48, 11}, {222, 110, 137, 12}},
+    {1032, "Nakshatra", 1033, {175, 128, 48, 11}, {222, 126, 137, 12}},
+    {1053, "Nak Adhipathi", 1054, {175, 144, 48, 11}, {222, 142, 137, 12}},
+    {1034, "Yoga", 1035, {175, 160, 48, 11}, {222, 158, 137, 12}},
+    {1036, "Karana", 1037, {175, 176, 48, 11}, {222, 174, 137, 12}},
+    {1038, "Muhurta", 1039, {175, 192, 48, 11}, {222, 190, 137, 12}},
+    {1040, "Hora", 1041, {175, 208, 48, 11}, {222, 206, 137, 12}},
+    {1042, "Kaala", 1043, {175, 224, 48, 11}, {222, 222, 137, 12}},
+    {1044, "Nitya Devi", 1045, {175, 240, 48, 11}, {222, 238, 137, 12}},
+    {1046, "Chandra Kala", 1047, {175, 256, 48, 11}, {222, 254, 137, 12}},
+    {1003, "Sun", 1055, {405, 47, 33, 11}, {433, 45, 144, 12}},
+    {1057, "Moon", 1058, {405, 65, 33, 11}, {433, 63, 143, 12}},
+    {1059, "Mars", 1060, {405, 85, 33, 11}, {433, 82, 144, 12}},
+    {1061, "Mercury", 1062, {405, 104, 33, 11}, {433, 102, 144, 12}},
+    {1063, "Jupiter", 1064, {405, 123, 33, 11}, {433, 121, 144, 12}},
+    {1065, "Venus", 1066, {405, 143, 33, 11}, {433, 141, 144, 12}},
+    {1067, "Saturn", 1068, {405, 164, 33, 11}, {433, 162, 144, 12}},
+    {1069, "Rahu", 1070, {405, 185, 33, 11}, {433, 183, 144, 12}},
+    {1071, "Ketu", 1072, {405, 206, 33, 11}, {433, 204, 144, 12}},
+};
+static_assert(std::size(kRows) == 39);
+
+constexpr int kDateLine = 1025;
+constexpr int kStandardTime = 1004;
+constexpr int kMantraLine = 1048;
+constexpr int kPlanetGroup = 1056;
+constexpr int kFirstPlanetField = 32;  // index of "Sun" in the fill order
+constexpr Rect kDialogSize = {0, 0, 626, 326};
+constexpr Rect kDateLineRect = {16, 3, 84, 17};
+constexpr Rect kFrameRect = {16, 17, 594, 258};
+constexpr Rect kPlanetGroupRect = {387, 28, 212, 202};
+constexpr Rect kMantraRect = {19, 289, 590, 30};
+
+// The left column in the order the small font is sent to it.
+constexpr int kSmallFontFields[] = {1004, 1027, 1074, 1006, 1082, 1008, 1076, 1010,
+                                    1012, 1014, 1016, 1018, 1020, 1022, 1024};
+static_assert(std::size(kSmallFontFields) == 15);
+
+void SetControlId(QWidget *widget, int id) {
+    widget->setObjectName(QString::number(id));
+    widget->setProperty("controlId", id);
+}
+
+// A font the way the window system makes it from a cell height and an
+// average character width in pixels: the em size is chosen so that the line
+// height is `cellHeight`, the stretch so that the average width is `width`.
+QFont MakeFont(const char *face, int cellHeight, int width, bool italic) {
+    QFont font(QString::fromLatin1(face));
+    font.setWeight(QFont::Bold);
+    font.setItalic(italic);
+    font.setFixedPitch(true);
+    font.setPixelSize(cellHeight);
+    const QFontMetrics metrics(font);
+    if (metrics.height() > 0)
+        font.setPixelSize(std::max(1, cellHeight * cellHeight / metrics.height()));
+    const int average = QFontMetrics(font).averageCharWidth();
+    if (average > 0)
+        font.setStretch(std::clamp(100 * width / average, 1, 4000));
+    return font;
+}
+
+}  // namespace
+
+CFont::CFont(const QFont &font) : m_font(font) { ++g_liveFonts; }
+CFont::~CFont() { --g_liveFonts; }
+int CFont::LiveCount() { return g_liveFonts; }
+
+CTevrinDlg::CTevrinDlg()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_hIcon(QStringLiteral(":/icons/tevrin.png")) {
+    setWindowTitle(QStringLiteral("Tevrin"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    CreateMenus();
+    CreateControls();
+    ConnectMessageMap();
+}
+
+CTevrinDlg::~CTevrinDlg() {
+    OnDestroy();
+    // The pair of the last init step; the record and COM are left to the
+    // shut-down paths, as the library allows the process to end with them.
+    delete m_pLargeFont;
+    delete m_pSmallFont;
+}
+
+void CTevrinDlg::CreateMenus() {
+    m_pMenuBar = new QMenuBar(this);
+    m_pMenuBar->setNativeMenuBar(false);
+}
+
+void CTevrinDlg::CreateControls() {
+    m_pClient = new QWidget(this);
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setPointSize(8);
+    m_pClient->setFont(dialogFont);
+
+    // Dialog base units: the average width of the 52 letters and the height.
+    const QFontMetrics metrics(m_pClient->font());
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseUnitX = std::max(1, (letters / 26 + 1) / 2);
+    m_baseUnitY = std::max(1, metrics.height());
+
+    auto place = [this](QWidget *widget, const Rect &r) {
+        widget->setGeometry(DialogRect(r.x, r.y, r.width, r.height));
+    };
+
+    // Frames first, so that the fields lie above them.
+    auto *frame = new QGroupBox(m_pClient);
+    place(frame, kFrameRect);
+    m_pPlanetGroup = new QGroupBox(QStringLiteral("Planet Positions"), m_pClient);
+    SetControlId(m_pPlanetGroup, kPlanetGroup);
+    place(m_pPlanetGroup, kPlanetGroupRect);
+    m_controls.insert(kPlanetGroup, m_pPlanetGroup);
+
+    auto makeEdit = [&](int id, const Rect &r) {
+        auto *edit = new QLineEdit(m_pClient);
+        SetControlId(edit, id);
+        place(edit, r);
+        m_fields.insert(id, edit);
+        m_controls.insert(id, edit);
+        return edit;
+    };
+    QLineEdit *dateLine = makeEdit(kDateLine, kDateLineRect);
+    dateLine->setFrame(false);
+    for (const Row &row : kRows) {
+        auto *label = new QLabel(QString::fromLatin1(row.label), m_pClient);
+        SetControlId(label, row.labelId);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        place(label, row.labelRect);
+        m_controls.insert(row.labelId, label);
+        makeEdit(row.editId, row.editRect);
+    }
+
+    m_pMantraLine = new QLabel(QStringLiteral("Nitya Mantra"), m_pClient);
+    SetControlId(m_pMantraLine, kMantraLine);
+    m_pMantraLine->setFrameShape(QFrame::Box);
+    m_pMantraLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pMantraLine->setWordWrap(true);
+    place(m_pMantraLine, kMantraRect);
+    m_controls.insert(kMantraLine, m_pMantraLine);
+
+    // Text colours of the two coloured fields; all others keep the defaults.
+    auto colour = [](QLineEdit *edit, QColor c) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, c);
+        edit->setPalette(palette);
+    };
+    colour(dateLine, QColor(250, 70, 50));
+    colour(m_fields.value(kStandardTime), QColor(234, 126, 47));
+
+    // Tab order: the fields by ascending id; labels take no focus.
+    QList<int> ids = m_fields.keys();
+    std::sort(ids.begin(), ids.end());
+    for (int i = 1; i < ids.size(); ++i)
+        QWidget::setTabOrder(m_fields.value(ids[i - 1]), m_fields.value(ids[i]));
+
+    const int menuHeight = m_pMenuBar->sizeHint().height();
+    m_pMenuBar->setGeometry(0, 0, DialogRect(0, 0, kDialogSize.width, 0).width(), menuHeight);
+    const QRect client = DialogRect(0, 0, kDialogSize.width, kDialogSize.height);
+    m_pClient->setGeometry(0, menuHeight, client.width(), client.height());
+    setFixedSize(client.width(), client.height() + menuHeight);
+}
+
+QRect CTevrinDlg::DialogRect(int x, int y, int width, int height) const {
+    // Rounded as the window system rounds them; units are never negative here.
+    auto px = [](int units, int base) { return (units * base + 2) / 4; };
+    auto py = [](int units, int base) { return (units * base + 4) / 8; };
+    return QRect(px(x, m_baseUnitX), py(y, m_baseUnitY), px(width, m_baseUnitX),
+                 py(height, m_baseUnitY));
+}
+
+// The wiring of the window in the order of its message map.
+void CTevrinDlg::ConnectMessageMap() {
+    connect(&m_timer, &QTimer::timeout, this, &CTevrinDlg::OnTimer);
+}
+
+int CTevrinDlg::DoModal() {
+    m_bEndRequested = false;
+    m_nModalResult = 0;
+    OnInitDialog();
+    if (!m_bEndRequested) {
+        show();
+        m_fields.value(kStandardTime)->setFocus(Qt::OtherFocusReason);
+        QEventLoop loop;
+        m_pModalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_pModalLoop = nullptr;
+    }
+    hide();
+    OnDestroy();
+    return m_nModalResult;
+}
+
+void CTevrinDlg::EndDialog(int result) {
+    m_nModalResult = result;
+    m_bEndRequested = true;
+    if (m_pModalLoop)
+        m_pModalLoop->exit(result);
+}
+
+void CTevrinDlg::OnOK() { EndDialog(IDOK); }
+void CTevrinDlg::OnCancel() { EndDialog(IDCANCEL); }
+
+void CTevrinDlg::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnOK();
+        return;
+    case Qt::Key_Escape:
+        OnCancel();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+// The window's close: the dialog ends with IDCANCEL.
+void CTevrinDlg::closeEvent(QCloseEvent *event) {
+    event->ignore();
+    OnCancel();
+}
+
+bool CTevrinDlg::OnInitDialog() {
+    setWindowIcon(m_hIcon);
+
+    m_nid.setIcon(m_hIcon);
+    m_nid.setToolTip(QStringLiteral("Tevrin"));
+    m_nid.setContextMenu(nullptr);
+    m_nid.show();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    m_bMantraVisible = false;
+    m_pMantraLine->hide();
+
+    InitializeDisplay();
+    return true;
+}
+
+void CTevrinDlg::OnDestroy() {
+    m_nid.hide();
+}
+
+void CTevrinDlg::InitializeDisplay() {
+    if (IsContextPrepared()) {
+        KillTimer();
+        Zodrel_CloseEx(&m_context);
+    }
+    try {
+        // The full directory, whatever its length; one that cannot be read
+        // stops the step here.
+        std::error_code error;
+        const std::filesystem::path directory = std::filesystem::current_path(error);
+        if (error)
+            throw COleException(HResultFromErrno(error.value()));
+        const std::string ephemerisPath = (directory / "ephe").string();
+
+        CreateFonts();
+        LoadSettings(g_GlobalSettings);
+        if (!g_GlobalSettings.m_bLoaded) {
+            g_GlobalSettings.SetDefaults();
+            SaveSettings(g_GlobalSettings);
+        }
+        Zodrel_InitializeEx(ephemerisPath.c_str(), &m_context);
+        RefreshDisplay();
+        if (g_GlobalSettings.GetUseUserDateTime().compare(QLatin1String("0"),
+                                                          Qt::CaseInsensitive) == 0) {
+            const long long milliseconds = 1000LL * GetRefreshInterval();
+            SetTimer(static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX)));
+        } else {
+            m_nTimerId = kNoTimer;
+        }
+    } catch (const CComError &e) {
+        AfxMessageBox(QStringLiteral("COM ERROR %1").arg(e.ErrorMessage()), MB_OK);
+    } catch (const CException &e) {
+        // The message as a 100-character buffer holds it.
+        AfxMessageBox(QStringLiteral("Error in Initialization") + e.GetErrorMessage().left(99),
+                      MB_OK);
+    } catch (const std::exception &e) {
+        AfxMessageBox(QStringLiteral("Error in Initialization") +
+                          QString::fromLocal8Bit(e.what()).left(99),
+                      MB_OK);
+    }
+}
+
+void CTevrinDlg::CreateFonts() {
+    auto *large = new CFont(MakeFont("Verdana", 17, 8, true));
+    m_fields.value(kDateLine)->setFont(large->Font());
+    auto *small = new CFont(MakeFont("Tahoma", 12, 5, false));
+    for (int id : kSmallFontFields)
+        m_fields.value(id)->setFont(small->Font());
+    delete m_pLargeFont;
+    delete m_pSmallFont;
+    m_pLargeFont = large;
+    m_pSmallFont = small;
+}
+
+int CTevrinDlg::GetRefreshInterval() {
+    return BoundedAtoi(g_GlobalSettings.GetTimeOut());
+}
+
+void CTevrinDlg::SetTimer(int milliseconds) {
+    m_timer.start(milliseconds);
+    m_nTimerId = IDT_REFRESH;
+}
+
+void CTevrinDlg::KillTimer() {
+    m_timer.stop();
+    m_nTimerId = kNoTimer;
+}
+
+void CTevrinDlg::OnTimer() {
+    RefreshDisplay();
+}
+
+void CTevrinDlg::RefreshDisplay() {
+    if (!IsContextPrepared())
+        return;
+    const display::DisplayTexts texts = display::RefreshTexts(g_GlobalSettings, m_context);
+    for (int i = 0; i < kFirstPlanetField; ++i) {
+        const int id = display::kFields[i].controlId;
+        if (id == kMantraLine)
+            m_pMantraLine->setText(texts[i]);
+        else if (QLineEdit *edit = m_fields.value(id))
+            edit->setText(texts[i]);
+    }
+    ShowPlanetPositions(texts);
+}
+
+void CTevrinDlg::ShowPlanetPositions(const display::DisplayTexts &texts) {
+    for (int i = kFirstPlanetField; i < display::kFieldCount; ++i)
+        if (QLineEdit *edit = m_fields.value(display::kFields[i].controlId))
+            edit->setText(texts[i]);
+}
+
+QWidget *CTevrinDlg::Control(int id) const {
+    return m_controls.value(id);
+}
+
+QString CTevrinDlg::FieldText(int id) const {
+    if (id == kMantraLine)
+        return m_pMantraLine->text();
+    const QLineEdit *edit = m_fields.value(id);
+    return edit ? edit->text() : QString();
+}

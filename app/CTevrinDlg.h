@@ -1,0 +1,123 @@
+// The main window: the almanac of the moment in 41 fields, refreshed on a
+// timer. A fixed-size top-level widget run modally by DoModal on its own
+// event loop, so that hiding it (to the tray) does not end the program.
+#pragma once
+
+#include <QIcon>
+#include <QFont>
+#include <QHash>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include "DisplayFields.h"
+#include "zodrel.h"
+
+class QEventLoop;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+
+// A display font owned by the dialog. Counts the live instances so that tests
+// can see that every init step releases the previous pair.
+class CFont {
+public:
+    explicit CFont(const QFont &font);
+    ~CFont();
+    CFont(const CFont &) = delete;
+    CFont &operator=(const CFont &) = delete;
+
+    const QFont &Font() const { return m_font; }
+    static int LiveCount();
+
+private:
+    QFont m_font;
+};
+
+class CTevrinDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int IDT_REFRESH = 1224;
+    static constexpr int IDI_TRAY = 128;
+    static constexpr int IDI_WINDOW = 133;
+    static constexpr quintptr kNoTimer = ~quintptr(0);  // "-1": no timer runs
+
+    CTevrinDlg();
+    ~CTevrinDlg() override;
+
+    // Initialises the window, shows it and runs until EndDialog; returns the
+    // result given to EndDialog (IDOK or IDCANCEL). The tray icon is removed
+    // when the run ends.
+    int DoModal();
+    // Ends the modal run with result (IDOK = 1, IDCANCEL = 2).
+    void EndDialog(int result);
+    // The class library's defaults: end with IDOK / IDCANCEL, nothing else.
+    void OnOK();
+    void OnCancel();
+
+    // Window icons, tray icon, centring, hidden mantra line, then the init step.
+    bool OnInitDialog();
+    // The init step: fonts, settings (defaults saved on a first run), library
+    // record, one refresh, and in system-clock mode the refresh timer. Closes
+    // a prepared record (and stops the timer) first. Failures end in a box.
+    void InitializeDisplay();
+    // Fills the fields from the settings and the library; skipped while the
+    // record is cleared.
+    void RefreshDisplay();
+    // The refresh interval: TimeOut in whole seconds, read the atoi way.
+    int GetRefreshInterval();
+    void OnTimer();
+    // Removes the tray icon; the window is done.
+    void OnDestroy();
+
+    bool IsContextPrepared() const { return m_context.horaTable != nullptr; }
+    // The control with a dialog id (fields, labels, mantra line, group box).
+    QWidget *Control(int id) const;
+    // The text of a field or of the mantra line.
+    QString FieldText(int id) const;
+    // Dialog units to pixels by the dialog font, as the dialog template uses them.
+    QRect DialogRect(int x, int y, int width, int height) const;
+    bool IsModalRunning() const { return m_pModalLoop != nullptr; }
+
+    // Members in the order the program's design gives them.
+    QIcon m_hIcon;
+    QMenu m_trayMenu;
+    QSystemTrayIcon m_nid;
+    bool m_bMantraVisible = false;
+    AlmanacContext m_context{};
+    quintptr m_nTimerId = kNoTimer;
+    CFont *m_pLargeFont = nullptr;
+    CFont *m_pSmallFont = nullptr;
+
+    QMenuBar *m_pMenuBar = nullptr;
+    QTimer m_timer;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    // Every signal-to-handler wiring of the window, in message-map order.
+    void ConnectMessageMap();
+    void CreateFonts();
+    void SetTimer(int milliseconds);
+    void KillTimer();
+    void ShowPlanetPositions(const display::DisplayTexts &texts);
+
+    QWidget *m_pClient = nullptr;  // the dialog's client area below the menu bar
+    QLabel *m_pMantraLine = nullptr;
+    QGroupBox *m_pPlanetGroup = nullptr;
+    QHash<int, QLineEdit *> m_fields;
+    QHash<int, QWidget *> m_controls;
+    int m_baseUnitX = 0;  // average character width of the dialog font
+    int m_baseUnitY = 0;  // character height of the dialog font
+
+    QEventLoop *m_pModalLoop = nullptr;
+    int m_nModalResult = 0;
+    bool m_bEndRequested = false;
+};

@@ -1,0 +1,247 @@
+#include "DisplayFields.h"
+
+#include <swephexp.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "BoundedAtoi.h"
+#include "CGlobalSettings.h"
+#include "CToken.h"
+#include "Clock.h"
+
+namespace display {
+
+const std::array<FieldInfo, kFieldCount> kFields = {{
+    {1025, "Date"},          {1004, "Standard Time"}, {1074, "Local Time"},
+    {1006, "Jul Time"},      {1082, "Ayanamsha"},     {1008, "Sid Time"},
+    {1076, "Samvatsara"},    {1010, "Sun Rise"},      {1012, "Sun Set"},
+    {1014, "Ghatis SR"},     {1016, "Ghatis SS"},     {1018, "Ascendant"},
+    {1027, "Weekday"},       {1020, "Rahu Kalam"},    {1022, "Yama Kalam"},
+    {1024, "Gulika Kalam"},  {1078, "Solar Month"},   {1080, "Lunar Month"},
+    {1029, "Vaaram"},        {1050, "Vaaradhipathi"}, {1031, "Tidhi"},
+    {1052, "Tidhi Tatva"},   {1033, "Nakshatra"},     {1054, "Nak Adhipathi"},
+    {1035, "Yoga"},          {1037, "Karana"},        {1039, "Muhurta"},
+    {1041, "Hora"},          {1043, "Kaala"},         {1045, "Nitya Devi"},
+    {1047, "Chandra Kala"},  {1048, "Nitya Mantra"},  {1055, "Sun"},
+    {1058, "Moon"},          {1060, "Mars"},          {1062, "Mercury"},
+    {1064, "Jupiter"},       {1066, "Venus"},         {1068, "Saturn"},
+    {1070, "Rahu"},          {1072, "Ketu"},
+}};
+
+int FieldIndex(int controlId) {
+    for (int i = 0; i < kFieldCount; ++i)
+        if (kFields[i].controlId == controlId)
+            return i;
+    return -1;
+}
+
+namespace {
+
+const char *const MonthAbbreviations[] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+static_assert(std::size(MonthAbbreviations) == 13);
+
+const char *const WeekdayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                    "Friday", "Saturday", "Sunday"};
+static_assert(std::size(WeekdayNames) == 7);
+
+// Graha text buffers of the nine planet fields, by Swiss Ephemeris body.
+constexpr int kPlanetBuffers[] = {SE_SUN,     SE_MOON,  SE_MARS,   SE_MERCURY,    SE_JUPITER,
+                                  SE_VENUS,   SE_SATURN, SE_MEAN_NODE, SE_MEAN_NODE + 1};
+static_assert(std::size(kPlanetBuffers) == 9);
+static_assert(SE_MEAN_NODE + 1 < ZODREL_PLANET_TEXT_COUNT);
+
+// Settings arrive wide and are read as numbers from their narrow form.
+int Number(const QString &text) {
+    return BoundedAtoi(text);
+}
+
+// A zone text as the library reads it: narrow, at most 4 characters.
+std::string ZoneText(const QString &text) {
+    return text.toLatin1().left(4).toStdString();
+}
+
+using Buffer = char[ZODREL_TEXT_SIZE];
+
+QString Widen(const char *text) {
+    return QString::fromLatin1(text);
+}
+
+QString Hms(double hours, Buffer &buffer) {
+    int h = 0, m = 0, s = 0;
+    Zodrel_GetHMS(hours, &h, &m, &s);
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, m, s);
+    return Widen(buffer);
+}
+
+using Getter = void (*)(AlmanacContext *, char *);
+QString Text(Getter getter, AlmanacContext &context, Buffer &buffer) {
+    getter(&context, buffer);
+    buffer[ZODREL_TEXT_SIZE - 1] = '\0';
+    return Widen(buffer);
+}
+
+}  // namespace
+
+const char *MonthAbbreviation(int month) {
+    if (month < 0 || month >= static_cast<int>(std::size(MonthAbbreviations)))
+        return "";
+    return MonthAbbreviations[month];
+}
+
+const char *WeekdayName(int weekday) {
+    if (weekday < 0 || weekday >= static_cast<int>(std::size(WeekdayNames)))
+        return "";
+    return WeekdayNames[weekday];
+}
+
+void WriteInputs(CGlobalSettings &settings, AlmanacContext &context) {
+    const int n = Number(settings.GetAyanamsha());
+    if (n >= 1) {
+        context.ayanamshaIndex = n;
+        swe_set_sid_mode(n, 0.0, 0.0);
+        context.epheFlags = ZODREL_FLAGS_SIDEREAL;
+    } else {
+        context.ayanamshaIndex = 0;
+        context.epheFlags = ZODREL_FLAGS_TROPICAL;
+    }
+
+    LocalDateTime moment;
+    if (settings.GetUseUserDateTime().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0) {
+        moment = LocalNow();
+    } else {
+        CToken date(settings.GetUserDate(), QStringLiteral("-"));
+        moment.year = Number(date.GetNextToken());
+        moment.month = Number(date.GetNextToken());
+        moment.day = Number(date.GetNextToken());
+        CToken time(settings.GetUserTime(), QStringLiteral(":"));
+        moment.hour = Number(time.GetNextToken());
+        moment.minute = Number(time.GetNextToken());
+        moment.second = Number(time.GetNextToken());
+    }
+    context.year = moment.year;
+    context.month = moment.month;
+    context.day = moment.day;
+    context.hour = moment.hour;
+    context.minute = moment.minute;
+    context.second = moment.second;
+
+    const std::string zoneDirection = ZoneText(settings.GetTimeZoneZone());
+    const std::string longitudeDirection = ZoneText(settings.GetLongitudeZone());
+    const std::string latitudeDirection = ZoneText(settings.GetLatitudeZone());
+
+    const int zoneHours = Number(settings.GetTimeZoneHH());
+    const int zoneMinutes = Number(settings.GetTimeZoneMM());
+    const int longitudeDegrees = Number(settings.GetLongitudeHH());
+    const int longitudeMinutes = Number(settings.GetLongitudeMM());
+    const int latitudeDegrees = Number(settings.GetLatitudeHH());
+    const int latitudeMinutes = Number(settings.GetLatitudeMM());
+
+    context.localTime = Zodrel_ConvertTimeToDecimal(moment.hour, moment.minute, moment.second);
+    context.longitude = Zodrel_ConvertLongitudeToDecimal(longitudeDegrees, longitudeMinutes, 0,
+                                                         longitudeDirection.c_str());
+    context.latitude = Zodrel_ConvertLatitudeToDecimal(latitudeDegrees, latitudeMinutes, 0,
+                                                       latitudeDirection.c_str());
+    context.altitude = 0.0;
+
+    const bool zoneMode =
+        settings.GetUseLMT().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    if (zoneMode) {
+        context.timeZone =
+            Zodrel_ConvertTimeZoneToDecimal(zoneHours, zoneMinutes, 0, zoneDirection.c_str());
+        context.lmtMode = 0;
+    } else {
+        context.lmtMode = 1;
+        context.timeZone = context.longitude / 15.0;
+    }
+    // Read in any mode, applied only in zone mode; compared exactly.
+    const bool daylightSaving = settings.GetDST() == QLatin1String("YES");
+    if (zoneMode && daylightSaving)
+        context.timeZone += 1.0;
+}
+
+DisplayTexts CalculateTexts(AlmanacContext &context) {
+    Zodrel_CalculateBasicInfoParameters(&context);
+
+    DisplayTexts texts;
+    int next = 0;
+    auto put = [&](QString text) { texts[next++] = std::move(text); };
+    Buffer buffer{};
+
+    std::snprintf(buffer, sizeof buffer, "%02d-%s-%02d", context.day,
+                  MonthAbbreviation(context.month), context.year);
+    put(Widen(buffer));
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", context.hour, context.minute,
+                  context.second);
+    put(Widen(buffer));
+    put(Hms(context.trueLocalTime, buffer));
+    std::snprintf(buffer, sizeof buffer, "%11.8f", context.julianDayUT);
+    put(Widen(buffer));
+    put(Text(Zodrel_GetAyanamsha, context, buffer));
+    put(Hms(context.siderealTime, buffer));
+    put(Text(Zodrel_GetVedicYear, context, buffer));
+    put(Hms(context.sunrise, buffer));
+    put(Hms(context.sunset, buffer));
+
+    const double sinceRise =
+        Zodrel_GetGhatisSinceSunRise(context.localTime, context.sunrise, context.sunset);
+    std::snprintf(buffer, sizeof buffer, "%02.3f", sinceRise);
+    put(Widen(buffer));
+    const double sinceSet =
+        Zodrel_GetGhatisSinceSunSet(context.localTime, context.sunrise, context.sunset);
+    if (sinceSet > 0.0) {  // false for NaN as well
+        std::snprintf(buffer, sizeof buffer, "%02.3f", sinceSet);
+        put(Widen(buffer));
+    } else {
+        put(QStringLiteral("------"));
+    }
+
+    double ascendant = 0.0;
+    std::memset(buffer, 0, sizeof buffer);
+    Zodrel_GetLagnaWithString(context.julianDayUT, context.latitude, context.longitude,
+                              context.epheFlags, &ascendant, buffer);
+    buffer[ZODREL_TEXT_SIZE - 1] = '\0';
+    context.lagnaLongitude = ascendant;
+    put(Widen(buffer));
+
+    put(QLatin1String(WeekdayName(context.weekday)));
+    put(Text(Zodrel_GetRahuKalam, context, buffer));
+    put(Text(Zodrel_GetYamaKalam, context, buffer));
+    put(Text(Zodrel_GetGulikaKalam, context, buffer));
+    put(Text(Zodrel_GetSolarMonth, context, buffer));
+    put(Text(Zodrel_GetLunarMonth, context, buffer));
+    put(QLatin1String(WeekdayName(context.vedicWeekday)));
+    put(Text(Zodrel_GetVedicWeekLord, context, buffer));
+    put(Text(Zodrel_GetTidhi, context, buffer));
+    put(Text(Zodrel_GetTidhiTatva, context, buffer));
+    Zodrel_GetMoonsNakshatra(context.moonLongitude, &context, buffer);
+    buffer[ZODREL_TEXT_SIZE - 1] = '\0';
+    put(Widen(buffer));
+    Zodrel_GetNakshatradhipathi(context.moonLongitude, buffer);
+    buffer[ZODREL_TEXT_SIZE - 1] = '\0';
+    put(Widen(buffer));
+    put(Text(Zodrel_GetYoga, context, buffer));
+    put(Text(Zodrel_GetKarana, context, buffer));
+    put(Text(Zodrel_GetMuhurta, context, buffer));
+    put(Text(Zodrel_GetHora, context, buffer));
+    put(Text(Zodrel_GetKaala, context, buffer));
+    put(Text(Zodrel_GetNityaDevi, context, buffer));
+    put(Text(Zodrel_GetChandraKala, context, buffer));
+    put(Text(Zodrel_GetNityaDeviMantra, context, buffer));
+
+    // The graha lines live in the record's own buffers.
+    for (int body : kPlanetBuffers) {
+        const char *line = context.planetText ? context.planetText[body] : nullptr;
+        put(line ? QString::fromLatin1(line, qstrnlen(line, ZODREL_TEXT_SIZE)) : QString());
+    }
+    return texts;
+}
+
+DisplayTexts RefreshTexts(CGlobalSettings &settings, AlmanacContext &context) {
+    WriteInputs(settings, context);
+    return CalculateTexts(context);
+}
+
+}  // namespace display
