@@ -143,6 +143,8 @@ TEST_F(ElementsTest, NakshatraLineKeepsTheNamesBlankAndTheDeityItsOwn) {
         {148.0 + 360.0, "U Phalguni  1P (Su) till ", "Aryaman "},
         {148.0 - 720.0, "U Phalguni  1P (Su) till ", "Aryaman "},
         {-0.01, "Revati 4P (Me) till ", "Pooshan"},
+        // A hair below 0 comes to exactly 360 when 360 is added: still Revati.
+        {-1e-14, "Revati 4P (Me) till ", "Pooshan"},
         {360.0, "Ashvini  1P (Ke) till ", "Aswini Kumar"},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,242 @@
+// End times of tithi, nakshatra, yoga and karana for a real place, checked
+// against the true change of each element found by bisection on the same
+// ephemeris with the record's flags.
+//
+// Why the ends shown lie a few seconds after the true change: the scan hands
+// its universal-time sample moments to swe_calc as ephemeris time, so the
+// positions it sees at g are those of the UT moment g - delta T. The change it
+// finds at g therefore really happened at g - delta T, and the scan takes off
+// a fixed 66 seconds in place of delta T. Swiss Ephemeris puts delta T near
+// 69.1 s in 2024 and 68.8 s in 2026, so the end shown is late by what the
+// fixed value falls short: measured here 3.07 to 3.08 s (2024) and 2.80 to
+// 2.82 s (2026), the scan's finest grid of 1/60 second included.
+#include "ephemeris.h"
+#include "zodrel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kNakshatraSpan = 13.333333333333334;
+
+// Bangalore: 12 deg 59' N, 77 deg 35' E, zone 5.5.
+constexpr double kLatitude = 12.0 + 59.0 / 60.0;
+constexpr double kLongitude = 77.0 + 35.0 / 60.0;
+constexpr double kZone = 5.5;
+
+enum class Angle { Elongation, Sum, Moon };
+
+struct Element {
+    const char *name;
+    Angle angle;
+    double span;
+    int count;
+    EndTimeCache AlmanacContext::*cache;
+    int callsPerSample;
+    int hourlySamples;  // most samples of the scan's hourly stage
+};
+
+const Element kElements[] = {
+    {"tithi", Angle::Elongation, 12.0, 30, &AlmanacContext::tidhiEnd, 2, 72},
+    {"nakshatra", Angle::Moon, kNakshatraSpan, 27, &AlmanacContext::nakshatraEnd, 1, 72},
+    {"yoga", Angle::Sum, kNakshatraSpan, 27, &AlmanacContext::yogaEnd, 2, 72},
+    {"karana", Angle::Elongation, 6.0, 60, &AlmanacContext::karanaEnd, 2, 48},
+};
+
+double Longitude(double julianDayUT, int body, int flags) {
+    double xx[6] = {};
+    char error[AS_MAXCH];
+    swe_calc_ut(julianDayUT, body, flags, xx, error);
+    return xx[0];
+}
+
+// The element's index at a UT moment, delta T applied by Swiss Ephemeris.
+int TrueIndex(const Element &element, double julianDayUT, int flags) {
+    const double sun = Longitude(julianDayUT, SE_SUN, flags);
+    const double moon = Longitude(julianDayUT, SE_MOON, flags);
+    double angle = moon;
+    if (element.angle == Angle::Elongation) angle = moon - sun;
+    if (element.angle == Angle::Sum) angle = moon + sun;
+    angle = std::fmod(angle, 360.0);
+    if (angle < 0) angle += 360.0;
+    return static_cast<int>(std::floor(angle / element.span)) % element.count;
+}
+
+// First UT moment after `from` at which the index is no longer `index`
+// (direction +1), or the last before it at which it was not yet (-1).
+double TrueChange(const Element &element, int index, double from, int direction, int flags) {
+    double inside = from;
+    double outside = from + direction * 2.0;
+    EXPECT_NE(TrueIndex(element, outside, flags), index);
+    while (std::fabs(outside - inside) > 1e-4 * kSecond) {
+        const double middle = (inside + outside) / 2;
+        (TrueIndex(element, middle, flags) == index ? inside : outside) = middle;
+    }
+    return direction > 0 ? outside : inside;
+}
+
+struct Moment {
+    const char *what;
+    int year, month, day;
+    double clock;  // local hours
+    int flags;
+    bool longTithi;  // the tithi lasts over 24 hours and ends after moment + 1 day
+};
+
+// The two long tithis were found with the library itself, by following
+// Zodrel_GetTidhi from end to end through 2024 to 2026 at this place:
+// Su Dasami from 2024-05-17 08:50 to 2024-05-18 11:24 (26.6 h), and
+// Amavasya from 2026-12-08 04:13 to 2026-12-09 06:22 (26.1 h), whose next
+// tithi is the first again. On 2026-12-09 at 06:00 the karana is the last,
+// Naga, and its next is the first, Kimstughna.
+const Moment kMoments[] = {
+    {"2024-05-07 06:00 tropical", 2024, 5, 7, 6.0, ZODREL_FLAGS_TROPICAL, false},
+    {"2024-05-07 06:00 Lahiri", 2024, 5, 7, 6.0, ZODREL_FLAGS_SIDEREAL, false},
+    {"2026-12-15 12:00 tropical", 2026, 12, 15, 12.0, ZODREL_FLAGS_TROPICAL, false},
+    {"2026-12-15 12:00 Lahiri", 2026, 12, 15, 12.0, ZODREL_FLAGS_SIDEREAL, false},
+    {"2024-05-17 09:00 long Su Dasami", 2024, 5, 17, 9.0, ZODREL_FLAGS_TROPICAL, true},
+    {"2026-12-08 05:00 long Amavasya", 2026, 12, 8, 5.0, ZODREL_FLAGS_SIDEREAL, true},
+    {"2026-12-09 06:00 Amavasya, Naga", 2026, 12, 9, 6.0, ZODREL_FLAGS_TROPICAL, false},
+};
+
+void PrintTo(const Moment &moment, std::ostream *os) { *os << moment.what; }
+
+void Get(const Element &element, AlmanacContext &context, char *text) {
+    if (element.cache == &AlmanacContext::tidhiEnd) Zodrel_GetTidhi(&context, text);
+    if (element.cache == &AlmanacContext::nakshatraEnd)
+        Zodrel_GetMoonsNakshatra(context.moonLongitude, &context, text);
+    if (element.cache == &AlmanacContext::yogaEnd) Zodrel_GetYoga(&context, text);
+    if (element.cache == &AlmanacContext::karanaEnd) Zodrel_GetKarana(&context, text);
+}
+
+// The " till [*]hh:mm:ss" tail that the cached end must give.
+std::string ExpectedTail(const Element &element, const EndTimeCache &cache,
+                         const AlmanacContext &context) {
+    int year, month, endDay, momentDay;
+    double hours, momentHours;
+    swe_revjul(cache.endJulianDay, SE_GREG_CAL, &year, &month, &endDay, &hours);
+    swe_revjul(context.julianDayLocal, SE_GREG_CAL, &year, &month, &momentDay, &momentHours);
+    const int h = static_cast<int>(hours);
+    const int m = static_cast<int>((hours - h) * 60);
+    const int s = static_cast<int>(((hours - h) * 60 - m) * 60);
+    char tail[40];
+    std::snprintf(tail, sizeof tail,
+                  element.cache == &AlmanacContext::karanaEnd ? " till %s%02d:%02d:%2d"
+                                                              : " till %s%02d:%02d:%02d",
+                  endDay != momentDay ? "*" : "", h, m, s);
+    return tail;
+}
+
+class RealEndsTest : public ::testing::TestWithParam<Moment> {
+protected:
+    void SetUp() override {
+        swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
+        Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
+        const Moment &moment = GetParam();
+        context.timeZone = kZone;
+        context.latitude = kLatitude;
+        context.longitude = kLongitude;
+        context.epheFlags = moment.flags;
+        context.ayanamshaIndex = moment.flags == ZODREL_FLAGS_SIDEREAL ? SE_SIDM_LAHIRI : 0;
+        context.year = moment.year;
+        context.month = moment.month;
+        context.day = moment.day;
+        context.localTime = moment.clock;
+        Zodrel_CalculateBasicInfoParameters(&context);
+    }
+    void TearDown() override { Zodrel_CloseEx(&context); }
+
+    AlmanacContext context{};
+};
+
+TEST_P(RealEndsTest, EachEndShownLiesWithinFiveSecondsAfterTheTrueChange) {
+    const Moment &moment = GetParam();
+    ASSERT_GT(context.julianDayUT, 2400000.0);
+    for (const Element &element : kElements) {
+        SCOPED_TRACE(element.name);
+        char text[ZODREL_TEXT_SIZE];
+        const long before = zodrel::CallCounts().position;
+        Get(element, context, text);
+        const long calls = zodrel::CallCounts().position - before;
+        EXPECT_LE(calls, element.callsPerSample * (element.hourlySamples + 3 * 61));
+
+        const EndTimeCache &cache = context.*element.cache;
+        const int index = TrueIndex(element, context.julianDayUT, moment.flags);
+        ASSERT_EQ(cache.index, index);
+        const double change = TrueChange(element, index, context.julianDayUT, +1, moment.flags);
+        EXPECT_EQ(TrueIndex(element, change, moment.flags), (index + 1) % element.count);
+
+        const double lateBy = (cache.endJulianDay - (change + kZone / 24.0)) / kSecond;
+        EXPECT_GT(lateBy, 0.0) << text;
+        EXPECT_LE(lateBy, 5.0) << text;
+        const std::string line = text;
+        const std::string tail = ExpectedTail(element, cache, context);
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail);
+        EXPECT_EQ(cache.nextDay, tail.find('*') != std::string::npos ? 1 : 0);
+
+        if (moment.longTithi && element.cache == &AlmanacContext::tidhiEnd) {
+            const double start =
+                TrueChange(element, index, context.julianDayUT, -1, moment.flags);
+            EXPECT_GT((change - start) * 24.0, 24.0);
+            // Beyond a one-day window from the moment: such a window would
+            // have shown its own end instead.
+            EXPECT_GT(cache.endJulianDay, context.julianDayLocal + 1.0);
+            EXPECT_NE(line.find('*'), std::string::npos);
+        }
+    }
+}
+
+// The clock moving within each element's life keeps every end, with no
+// position call; the moment after an end scans for the next element.
+TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
+    char text[ZODREL_TEXT_SIZE];
+    for (const Element &element : kElements) Get(element, context, text);
+    for (const Element &element : kElements) {
+        SCOPED_TRACE(element.name);
+        const EndTimeCache first = context.*element.cache;
+        // One minute before the true change (about 3 s before the end shown).
+        double localBefore = first.endJulianDay - 63 * kSecond;
+        int year, month, day;
+        double hours;
+        swe_revjul(localBefore, SE_GREG_CAL, &year, &month, &day, &hours);
+        context.year = year;
+        context.month = month;
+        context.day = day;
+        context.localTime = hours;
+        Zodrel_CalculateBasicInfoParameters(&context);
+        long before = zodrel::CallCounts().position;
+        Get(element, context, text);
+        EXPECT_EQ(zodrel::CallCounts().position, before);
+        EXPECT_EQ((context.*element.cache).index, first.index);
+        EXPECT_EQ((context.*element.cache).endJulianDay, first.endJulianDay);
+
+        // Ten seconds after the end shown: the next element, scanned anew.
+        swe_revjul(first.endJulianDay + 10 * kSecond, SE_GREG_CAL, &year, &month, &day, &hours);
+        context.year = year;
+        context.month = month;
+        context.day = day;
+        context.localTime = hours;
+        Zodrel_CalculateBasicInfoParameters(&context);
+        before = zodrel::CallCounts().position;
+        Get(element, context, text);
+        EXPECT_GT(zodrel::CallCounts().position, before);
+        EXPECT_EQ((context.*element.cache).index, (first.index + 1) % element.count);
+        EXPECT_GT((context.*element.cache).endJulianDay, first.endJulianDay + 0.2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bangalore, RealEndsTest, ::testing::ValuesIn(kMoments),
+                         [](const ::testing::TestParamInfo<Moment> &info) {
+                             std::string name;
+                             for (const char *c = info.param.what; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+}  // namespace
