@@ -1,13 +1,13 @@
 #include "CGlobalSettings.h"
 
 #include "CXMLSerializer.h"
+#include "Clock.h"
 #include "ComError.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <new>
 
@@ -38,10 +38,8 @@ void CGlobalSettings::SetDefaults() {
     m_strTimeZoneZone = QStringLiteral("E");
     m_strTimeOut = QStringLiteral("1");
     m_strISDefault = QStringLiteral("YES");
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    m_strUserDate = QString::asprintf("%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const LocalDateTime today = LocalNow();
+    m_strUserDate = QString::asprintf("%04d-%02d-%02d", today.year, today.month, today.day);
     m_strUserTime = QStringLiteral("06:00:00");
     m_strUseUserDateTime = QStringLiteral("0");
     m_strUseLMT = QStringLiteral("0");
