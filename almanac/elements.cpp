@@ -103,15 +103,16 @@ constexpr Element kKarana{Angle::Elongation, 6.0, 60, 1.0};
 constexpr Element kYoga{Angle::LongitudeSum, kNakshatraSpan, 27, 2.0};
 constexpr Element kNakshatra{Angle::MoonLongitude, kNakshatraSpan, 27, 2.0};
 
-// Brings an angle into [0, 360]. fmod is exact, so for the sums and
+// Brings an angle into [0, 360). fmod is exact, so for the sums and
 // differences of two longitudes this equals one subtraction or addition of
 // 360; it also ends on huge values, and anything not finite reads as 0.
-// (A tiny negative angle rounds up to 360 exactly; IndexOf bounds it.)
+// A hair below 0 would round up to 360 itself: it stays just below instead,
+// so that reducing twice changes nothing.
 double Reduce(double angle) {
     if (!std::isfinite(angle)) return 0.0;
     angle = std::fmod(angle, 360.0);
     if (angle < 0) angle += 360.0;
-    return angle;
+    return angle < 360.0 ? angle : std::nextafter(360.0, 0.0);
 }
 
 int IndexOf(double reducedAngle, double span, int count) {

@@ -107,6 +107,9 @@ TEST_F(ElementsTest, IndicesReduceTheAngleAndNameTheElement) {
         // difference 359.9: the last tithi and the last karana
         {0.1, 0.0, "Amavasya (Ra) till ", "Purna - Aakasha", "Vishkambha (Sa) till ",
          "Naga (Ve) till "},
+        // a hair below 0: still the last, not past the tables' ends
+        {1e-14, 0.0, "Amavasya (Ra) till ", "Purna - Aakasha", "Vishkambha (Sa) till ",
+         "Naga (Ve) till "},
         // difference 0: the first of each
         {90.0, 90.0, "Su Pratipada (Su) till ", "Nanda - Jala", "Harshana (Su) till ",
          "Kimstughna (Mo) till "},
