@@ -188,12 +188,14 @@ double ScanEnd(const Element &element, int current, const AlmanacContext &contex
     return g + context.timeZone / 24.0 - kFixedCorrection;
 }
 
-// The end of the current element, from the cache while it still answers
-// for this moment, else from a new scan. An end is only reused while it
-// lies after the moment and within the element's window from it, so a
-// moment that jumps (a fixed date, another place) never shows an end from
-// another day under an index that happens to be the same.
-double ElementEnd(EndTimeCache &cache, const Element &element, int current,
+// Leaves the end of the current element in the cache: the cached one while
+// it still answers for this moment, else a new scan's. An end is only reused
+// while it lies after the moment and within the element's window from it, so
+// a moment that jumps to another day (a fixed date, another place) scans
+// again even when the index happens to be the same. The cache holds no zone:
+// a changed zone with the same element and an end still in that span keeps
+// the earlier zone's clock time until the element changes.
+void ElementEnd(EndTimeCache &cache, const Element &element, int current,
                   const AlmanacContext &context) {
     const double momentLocal = context.julianDayUT + context.timeZone / 24.0;
     const bool usable = cache.valid == 1 && cache.index == current &&
@@ -204,7 +206,6 @@ double ElementEnd(EndTimeCache &cache, const Element &element, int current,
         cache.index = current;
         cache.valid = 1;
     }
-    return cache.endJulianDay;
 }
 
 struct ClockTime {
@@ -272,16 +273,25 @@ using namespace zodrel;
 
 extern "C" {
 
+/** Tithi of the record's Sun and Moon with its lord and the local clock time
+ *  of its end: "Su Panchami (Ju) till 07:05:09", "*" before the time when the
+ *  end falls on another local date. Uses and refreshes context->tidhiEnd.
+ *  text: buffer of ZODREL_TEXT_SIZE bytes, cleared first. */
 ZODREL_API void Zodrel_GetTidhi(AlmanacContext *context, char *text) {
     WriteElementWithEnd(context, text, kTithi, &AlmanacContext::tidhiEnd, TidhiNames, TidhiLords,
                         false);
 }
 
+/** Tatva of the record's tithi (tithi index modulo 5), e.g. "Nanda - Jala". */
 ZODREL_API void Zodrel_GetTidhiTatva(AlmanacContext *context, char *text) {
     if (!ClearText(text) || !Ready(context)) return;
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s", TatvaNames[TithiIndex(*context) % 5]);
 }
 
+/** Nakshatra and pada of the Moon at moonLongitude (degrees; brought into
+ *  [0, 360) first) with its lord and the local clock time of its end, e.g.
+ *  "U Phalguni  1P (Su) till 14:30:00". The end is scanned on the ephemeris
+ *  from the record's moment. Uses and refreshes context->nakshatraEnd. */
 ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *context,
                                          char *text) {
     if (!ClearText(text) || !Ready(context)) return;
@@ -296,17 +306,24 @@ ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *c
                   NakshatraLords[index], clock.hour, clock.minute, clock.second);
 }
 
+/** Deity of the nakshatra at moonLongitude (degrees; brought into [0, 360)
+ *  first), e.g. "Aryaman " with its trailing blank. */
 ZODREL_API void Zodrel_GetNakshatradhipathi(double moonLongitude, char *text) {
     if (!ClearText(text)) return;
     const int index = ElementIndex(kNakshatra, 0.0, Reduce(moonLongitude));
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s", NakshatraDeities[index]);
 }
 
+/** Yoga of the record's Sun and Moon (their sum) with its lord and end, as
+ *  Zodrel_GetTidhi. Uses and refreshes context->yogaEnd. */
 ZODREL_API void Zodrel_GetYoga(AlmanacContext *context, char *text) {
     WriteElementWithEnd(context, text, kYoga, &AlmanacContext::yogaEnd, YogaNames, YogaLords,
                         false);
 }
 
+/** Karana (half tithi) with its lord and end, as Zodrel_GetTidhi but with the
+ *  seconds padded by a blank: "Vanija2 (Ve) till 14:03: 5". Uses and
+ *  refreshes context->karanaEnd. */
 ZODREL_API void Zodrel_GetKarana(AlmanacContext *context, char *text) {
     WriteElementWithEnd(context, text, kKarana, &AlmanacContext::karanaEnd, KaranaNames,
                         KaranaLords, true);
