@@ -206,6 +206,29 @@ bool FindTithiSample(double &q, int days, int target, const AlmanacContext &cont
     return false;
 }
 
+// The grid of the month searches: local hours 0, 6, 12 and 18.
+constexpr double SampleStep = 0.25;
+
+// The new moon within one grid step before `after`, a sample in the first
+// tithi, found to about 20 seconds; returns the first sample in that tithi.
+// Six-hourly samples alone misplace a rasi entered near the new moon and make
+// ordinary months adhika (1990 to 1991 would read as seven adhika months).
+Sample NewMoonBefore(double after, int flags) {
+    double before = after - SampleStep;
+    Sample first = SampleAt(after, flags);
+    for (int i = 0; i < 10; ++i) {
+        const double mid = (before + after) / 2;
+        const Sample sample = SampleAt(mid, flags);
+        if (sample.tithi == 0) {
+            after = mid;
+            first = sample;
+        } else {
+            before = mid;
+        }
+    }
+    return first;
+}
+
 bool Ready(const AlmanacContext *context, char *text) {
     if (!text) return false;
     std::memset(text, 0, ZODREL_TEXT_SIZE);
@@ -292,9 +315,20 @@ ZODREL_API void Zodrel_GetLunarMonth(AlmanacContext *context, char *text) {
         Sample start{0, 0.0}, end{0, 0.0};
         double at = 0.0;
         double q = context->julianDayUT - (t + 1) - 2;
-        if (FindTithiSample(q, 15, 0, *context, start, at)) q = at + 1.0;
+        if (FindTithiSample(q, 15, 0, *context, start, at)) {
+            start = NewMoonBefore(at, context->epheFlags);
+            q = at + 1.0;
+        }
         q += 27.0;
-        FindTithiSample(q, 10, 29, *context, end, at);
+        if (FindTithiSample(q, 10, 29, *context, end, at)) {
+            // Walk to the end of the new-moon tithi: a rasi the Sun enters
+            // during that last tithi still belongs to this month.
+            double after = at;
+            for (int i = 0; i < 8 && SampleAt(after, context->epheFlags).tithi == 29; ++i)
+                after += SampleStep;
+            if (SampleAt(after, context->epheFlags).tithi == 0)
+                end = NewMoonBefore(after, context->epheFlags);
+        }
         const int sign1 = Wrap(start.sun / 30.0, 12);
         const int sign2 = Wrap(end.sun / 30.0, 12);
         // No rasi entered during the month: adhika, named after the next one.
