@@ -32,16 +32,22 @@ double NextLocalMidnight(double jdUT, double timeZone) {
     return std::floor(local - 0.5) + 1.5 - timeZone / 24.0;
 }
 
+struct SunEvent {
+    double julianDay;  // UT
+    double clockHours; // local clock, (0, 24]
+};
+
 // First Sun event of `searchFlags` after jdUT. Where the Sun does not rise or
 // set within the search (polar day or night) Swiss Ephemeris finds nothing;
-// the event is then taken at the next local midnight, so that the day still
-// divides into ordered, finite boundaries.
-double SunEvent(double jdUT, int epheFlags, int searchFlags, const double geopos[3],
-                double timeZone) {
+// the event is then taken at the next local midnight (24:00 exactly), so
+// that the day still divides into ordered, finite boundaries.
+SunEvent FindSunEvent(double jdUT, int epheFlags, int searchFlags, const double geopos[3],
+                      double timeZone) {
     double result[10] = {};
     int rc = zodrel::RiseTrans(jdUT, SE_SUN, epheFlags, searchFlags, geopos, result);
-    if (rc == 0 && std::isfinite(result[0]) && result[0] > jdUT) return result[0];
-    return NextLocalMidnight(jdUT, timeZone);
+    if (rc == 0 && std::isfinite(result[0]) && result[0] > jdUT)
+        return {result[0], ToClockHours(zodrel::HourOfDay(result[0]) + timeZone)};
+    return {NextLocalMidnight(jdUT, timeZone), 24.0};
 }
 
 // Weekday of a local-clock Julian day, 0 = Monday: day 0 is Monday
@@ -59,8 +65,13 @@ void BuildTables(AlmanacContext &c) {
     if (d < 0.0) d += 24.0;
     const double s = c.julianDayUT - d / 24.0;  // this day's sunrise
     const double m = s - c.sunrise / 24.0;       // 00:00 local of that date
-    const double ss = m + c.sunset / 24.0;       // its sunset
-    const double n = m + c.nextSunrise / 24.0 + 1.0;  // the next sunrise
+    double ss = m + c.sunset / 24.0;             // its sunset
+    double n = m + c.nextSunrise / 24.0 + 1.0;   // the next sunrise
+    // Clock hours lose the date: a sunset after local midnight (far north in
+    // summer time, or a zone far from the place's meridian) reads smaller
+    // than the sunrise. Whole days put the three back in order.
+    if (ss < s) ss += 1.0;
+    if (n < ss) n += 1.0;
 
     // BuildHoraTable: 12 day horas, 12 night horas.
     for (int k = 0; k < 12; ++k) c.horaTable[k] = s + k * (ss - s) / 12.0;
@@ -74,8 +85,10 @@ void BuildTables(AlmanacContext &c) {
                   30 < ZODREL_MUHURTA_TABLE_SIZE);
 }
 
-// One graha line: zodiac text, retrograde mark, nakshatra and pada. Any
-// longitude outside [0, 360) (Ketu's 360 included) reads as 0.
+}  // namespace
+
+namespace zodrel {
+
 void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &c) {
     if (!(longitude >= 0.0 && longitude < 360.0)) longitude = 0.0;
     int n = static_cast<int>(std::floor(longitude / kNakshatraSpan));
@@ -93,6 +106,16 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
     if (body >= 0 && body < ZODREL_PLANET_TEXT_COUNT)
         std::snprintf(c.planetText[body], ZODREL_TEXT_SIZE, "%s", line);
 }
+
+double KetuFromRahu(double rahuLongitude) {
+    double ketu = rahuLongitude + 180.0;
+    if (ketu > 360.0) ketu -= 360.0;
+    return ketu;
+}
+
+}  // namespace zodrel
+
+namespace {
 
 void CalculatePlanets(AlmanacContext &c) {
     struct Graha {
@@ -116,12 +139,10 @@ void CalculatePlanets(AlmanacContext &c) {
         double xx[6] = {};
         zodrel::CalcET(jdET, g.body, c.epheFlags, xx);
         c.*g.longitude = xx[0];
-        FormatPlanetText(g.body, xx[0], xx[3], c);
+        zodrel::FormatPlanetText(g.body, xx[0], xx[3], c);
     }
-    double ketu = c.rahuLongitude + 180.0;
-    if (ketu > 360.0) ketu -= 360.0;
-    c.ketuLongitude = ketu;
-    FormatPlanetText(11, ketu, 0.0, c);
+    c.ketuLongitude = zodrel::KetuFromRahu(c.rahuLongitude);
+    zodrel::FormatPlanetText(11, c.ketuLongitude, 0.0, c);
 }
 
 }  // namespace
@@ -181,11 +202,11 @@ ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double alt
                                    double julianDayUT, double timeZone, double *riseHours,
                                    double *setHours, double *riseJulianDay, int epheFlags) {
     const double geopos[3] = {longitude, latitude, altitude};
-    const double rise = SunEvent(julianDayUT, epheFlags, kRiseFlags, geopos, timeZone);
-    const double set = SunEvent(rise, epheFlags, kSetFlags, geopos, timeZone);
-    if (riseJulianDay) *riseJulianDay = rise;
-    if (riseHours) *riseHours = ToClockHours(zodrel::HourOfDay(rise) + timeZone);
-    if (setHours) *setHours = ToClockHours(zodrel::HourOfDay(set) + timeZone);
+    const SunEvent rise = FindSunEvent(julianDayUT, epheFlags, kRiseFlags, geopos, timeZone);
+    const SunEvent set = FindSunEvent(rise.julianDay, epheFlags, kSetFlags, geopos, timeZone);
+    if (riseJulianDay) *riseJulianDay = rise.julianDay;
+    if (riseHours) *riseHours = rise.clockHours;
+    if (setHours) *setHours = set.clockHours;
 }
 
 /** Weekday of the record's julianDayLocal, 0 = Monday .. 6 = Sunday; it
@@ -195,11 +216,14 @@ ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context) {
 }
 
 /** Weekday of the day that began at the last sunrise, 0 = Monday: the day
- *  before while localTime is short of sunrise. 0 for a null record. */
+ *  before while localTime is short of sunrise. A sunrise reading 24 is local
+ *  midnight, so that day began at 00:00 of the current date (as in the
+ *  boundary tables). 0 for a null record. */
 ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context) {
     if (!context) return 0;
-    const double day = context->sunrise > context->localTime ? context->julianDayLocal - 1.0
-                                                             : context->julianDayLocal;
+    const double sunrise = context->sunrise >= 24.0 ? 0.0 : context->sunrise;
+    const double day = sunrise > context->localTime ? context->julianDayLocal - 1.0
+                                                    : context->julianDayLocal;
     return WeekdayOf(day);
 }
 

@@ -12,6 +12,13 @@ namespace zodrel {
 // every getter do nothing on one that is not.           (context.cpp)
 bool IsPrepared(const AlmanacContext *context);
 
+// One graha line into planetText[body] (0-23): zodiac text, retrograde mark
+// "R" unless body is Rahu (10) or Ketu (11), nakshatra and pada. Longitudes
+// outside [0, 360), Ketu's 360 among them, read as 0.  (calculation.cpp)
+void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &context);
+// Ketu opposite Rahu, in (0, 360]: Rahu at 180 gives 360. (calculation.cpp)
+double KetuFromRahu(double rahuLongitude);
+
 // The 27 nakshatra names, every one but "Revati" ending in a blank. (names.cpp)
 extern const char *const NakshatraNames[27];
 
