@@ -1,0 +1,282 @@
+// The main window's init step, refresh timer and modal run, offscreen.
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "CGlobalSettings.h"
+#include "CTevrinDlg.h"
+#include "Clock.h"
+#include "MessageBox.h"
+#include "app_test_main.h"
+
+namespace {
+
+constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
+
+// Each test in a fresh working folder, with a fresh settings object, a pinned
+// clock and a recorder for message boxes.
+class InitStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        m_previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.path().toStdString());
+        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
+        g_GlobalSettings = CGlobalSettings();
+        m_previousClock = SetClockSource([] { return kClockMoment; });
+        m_previousBox = SetMessageBoxHandler([this](const QString &text) { m_boxes << text; });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(m_previousBox);
+        SetClockSource(m_previousClock);
+        std::filesystem::current_path(m_previousDir);
+        g_GlobalSettings = CGlobalSettings();
+    }
+
+    // Stores settings as a previous run would have left them.
+    static void StoreSettings(const std::function<void(CGlobalSettings &)> &change) {
+        CGlobalSettings settings;
+        settings.SetDefaults();
+        change(settings);
+        SaveSettings(settings);
+    }
+
+    QString SettingsPath() const { return QDir(m_folder.path()).filePath("Tevrin.settings"); }
+
+    QTemporaryDir m_folder;
+    std::filesystem::path m_previousDir;
+    ClockSource m_previousClock;
+    MessageBoxHandler m_previousBox;
+    QStringList m_boxes;
+};
+
+}  // namespace
+
+TEST_F(InitStep, FirstRunWritesDefaultsShowsBangaloreAndTicksEverySecond) {
+    ASSERT_FALSE(QFile::exists(SettingsPath()));
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+    ASSERT_TRUE(QFile::exists(SettingsPath()));
+    CGlobalSettings stored;
+    LoadSettings(stored);
+    EXPECT_TRUE(stored.m_bLoaded);
+    EXPECT_EQ(stored.GetCity(), "Bangalore, India");
+    EXPECT_EQ(stored.GetUserDate(), "2024-05-07");  // today by the pinned clock
+
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_timer.interval(), 1000);
+    EXPECT_EQ(dlg.m_nTimerId, quintptr(CTevrinDlg::IDT_REFRESH));
+    EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");
+    EXPECT_EQ(dlg.FieldText(1004), "06:00:00");
+    EXPECT_EQ(dlg.FieldText(1082), QString::fromLatin1("24\xB0 11' 50\""));  // Lahiri
+    EXPECT_NEAR(dlg.m_context.longitude, 77.0 + 35.0 / 60.0, 1e-9);
+
+    // A tick refreshes from the clock.
+    SetClockSource([] { return kClockMoment + 5; });
+    QTest::qWait(1300);
+    EXPECT_EQ(dlg.FieldText(1004), "06:00:05");
+}
+
+TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
+    StoreSettings([](CGlobalSettings &s) {
+        s.m_strUseUserDateTime = "1";
+        s.m_strUserDate = "2024-05-07";
+        s.m_strUserTime = "06:00:00";
+    });
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_nTimerId, CTevrinDlg::kNoTimer);
+    EXPECT_EQ(dlg.FieldText(1029), "Monday");   // Vaaram: sunrise is 9 s later
+    EXPECT_EQ(dlg.FieldText(1027), "Tuesday");  // Weekday
+    // Typed text stays, as nothing refreshes any more.
+    qobject_cast<QLineEdit *>(dlg.Control(1004))->setText("typed");
+    SetClockSource([] { return kClockMoment + 3600; });
+    QTest::qWait(100);
+    EXPECT_EQ(dlg.FieldText(1004), "typed");
+}
+
+TEST_F(InitStep, RefreshIntervalReadTheAtoiWay) {
+    struct Case {
+        const char *timeOut;
+        int milliseconds;
+    };
+    const Case cases[] = {{"0", 0},    {"abc", 0},   {"", 0},          {"7x", 7000},
+                          {" 60", 60000}, {"-5", 0}, {"99999999999", INT_MAX}};
+    for (const Case &c : cases) {
+        StoreSettings([&](CGlobalSettings &s) { s.m_strTimeOut = c.timeOut; });
+        g_GlobalSettings = CGlobalSettings();
+        CTevrinDlg dlg;
+        dlg.InitializeDisplay();
+        EXPECT_TRUE(dlg.m_timer.isActive()) << c.timeOut;
+        EXPECT_EQ(dlg.m_timer.interval(), c.milliseconds) << c.timeOut;
+        dlg.m_timer.stop();
+    }
+}
+
+TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {
+    // A damaged settings file that cannot be moved aside: the load raises.
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Tevrin><GlobalSettings>");
+    file.close();
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Tevrin.settings.bad/keep"));
+
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith("COM ERROR ")) << m_boxes[0].toStdString();
+    EXPECT_GT(m_boxes[0].size(), QString("COM ERROR ").size());
+    EXPECT_FALSE(dlg.IsContextPrepared());
+    EXPECT_EQ(dlg.m_context.horaTable, nullptr);
+    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_nTimerId, CTevrinDlg::kNoTimer);
+    EXPECT_EQ(dlg.FieldText(1025), "");
+    // A tick in this state changes nothing.
+    dlg.RefreshDisplay();
+    EXPECT_EQ(dlg.FieldText(1004), "");
+}
+
+TEST_F(InitStep, UnreadableWorkingFolderShowsTheErrorAndRunsNothing) {
+    QTemporaryDir doomed;
+    std::filesystem::current_path(doomed.path().toStdString());
+    ASSERT_TRUE(QDir().rmdir(doomed.path()));
+    char probe[8];
+    ASSERT_EQ(getcwd(probe, sizeof probe), nullptr);
+
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith("Error in Initialization")) << m_boxes[0].toStdString();
+    EXPECT_FALSE(g_GlobalSettings.m_bLoaded);  // the settings were not touched
+    EXPECT_FALSE(dlg.IsContextPrepared());
+    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_EQ(CFont::LiveCount(), 0);
+}
+
+TEST_F(InitStep, LongWorkingFolderIsUsedWhole) {
+    std::filesystem::path deep = std::filesystem::current_path();
+    for (int i = 0; i < 12; ++i)
+        deep /= std::string(60, char('a' + i));
+    std::filesystem::create_directories(deep);
+    ASSERT_GT(deep.string().size(), 700u);
+    std::filesystem::current_path(deep);
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_TRUE(std::filesystem::exists(deep / "Tevrin.settings"));
+    EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");  // no ephe here: the built-in model
+}
+
+TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    ASSERT_EQ(CFont::LiveCount(), 2);
+    for (int i = 0; i < 20; ++i)  // warm up caches and the allocator
+        dlg.InitializeDisplay();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 200; ++i)
+        dlg.InitializeDisplay();
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_EQ(CFont::LiveCount(), 2);
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    // A leaked preparation is some 13 KB (tables and 24 text buffers).
+    EXPECT_LT(after, before + 200 * 1024) << "heap grew by " << (after - before);
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(InitStep, FontsAndColoursOfTheFields) {
+    CTevrinDlg dlg;
+    dlg.InitializeDisplay();
+    const QFont large = dlg.Control(1025)->font();
+    EXPECT_TRUE(large.italic());
+    EXPECT_EQ(large.weight(), QFont::Bold);
+    EXPECT_TRUE(large.fixedPitch());
+    EXPECT_EQ(large, dlg.m_pLargeFont->Font());
+    for (int id : {1004, 1027, 1074, 1006, 1082, 1008, 1076, 1010, 1012, 1014, 1016, 1018, 1020,
+                   1022, 1024}) {
+        EXPECT_EQ(dlg.Control(id)->font(), dlg.m_pSmallFont->Font()) << id;
+        EXPECT_FALSE(dlg.Control(id)->font().italic()) << id;
+    }
+    for (int id : {1078, 1031, 1055, 1072, 1002, 1048})
+        EXPECT_NE(dlg.Control(id)->font().weight(), QFont::Bold) << id;
+    auto text = [&](int id) { return dlg.Control(id)->palette().color(QPalette::Text); };
+    EXPECT_EQ(text(1025), QColor(250, 70, 50));
+    EXPECT_EQ(text(1004), QColor(234, 126, 47));
+    EXPECT_EQ(text(1027), dlg.palette().color(QPalette::Text));
+    EXPECT_EQ(text(1078), dlg.palette().color(QPalette::Text));
+}
+
+TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
+    CTevrinDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Tevrin");
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());  // no resizing
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
+    // 42 controls found by id; edits of one column share x and width.
+    for (int id : {1025, 1004, 1027, 1074, 1006, 1082, 1008, 1076, 1010, 1012, 1014, 1016, 1018,
+                   1020, 1022, 1024, 1078, 1080, 1029, 1050, 1031, 1052, 1033, 1054, 1035, 1037,
+                   1039, 1041, 1043, 1045, 1047, 1048, 1056, 1055, 1058, 1060, 1062, 1064, 1066,
+                   1068, 1070, 1072})
+        ASSERT_NE(dlg.Control(id), nullptr) << id;
+    const QRect standard = dlg.Control(1004)->geometry();
+    const QRect solar = dlg.Control(1078)->geometry();
+    EXPECT_EQ(standard, dlg.DialogRect(75, 27, 81, 12));
+    EXPECT_EQ(dlg.Control(1056)->geometry(), dlg.DialogRect(387, 28, 212, 202));
+    // 137 vs 81 units wide: the middle column is that much wider.
+    EXPECT_NEAR(double(solar.width()) / standard.width(), 137.0 / 81.0, 0.05);
+    EXPECT_EQ(dlg.Control(1048)->geometry(), dlg.DialogRect(19, 289, 590, 30));
+    // Tab order: ascending ids from 1004.
+    QWidget *w = dlg.Control(1004);
+    int previous = 1004;
+    for (int i = 0; i < 40; ++i) {
+        w = w->nextInFocusChain();
+        while (!w->property("controlId").isValid() || !qobject_cast<QLineEdit *>(w))
+            w = w->nextInFocusChain();
+        const int id = w->property("controlId").toInt();
+        if (id == 1004)
+            break;
+        EXPECT_GT(id, previous);
+        previous = id;
+    }
+    EXPECT_EQ(previous, 1082);
+}
+
+TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
+    StoreSettings([](CGlobalSettings &s) { s.m_strUseUserDateTime = "1"; });
+    CTevrinDlg dlg;
+    bool stillRunningHidden = false;
+    QTimer::singleShot(50, &dlg, [&] { dlg.hide(); });
+    QTimer::singleShot(150, &dlg, [&] {
+        stillRunningHidden = dlg.IsModalRunning() && !dlg.isVisible();
+        dlg.show();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dlg.Control(1031), &escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stillRunningHidden);
+    EXPECT_FALSE(dlg.m_bMantraVisible);
+    EXPECT_TRUE(dlg.Control(1048)->isHidden());
+    EXPECT_FALSE(dlg.windowIcon().isNull());
+    EXPECT_FALSE(dlg.m_nid.isVisible());  // the tray icon went with the window
+    EXPECT_EQ(dlg.m_nid.toolTip(), "Tevrin");
+
+    QTimer::singleShot(50, &dlg, [&] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dlg.Control(1004), &enter);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEVRIN_APP_TEST_MAIN
