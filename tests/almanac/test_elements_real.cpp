@@ -231,6 +231,43 @@ TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
     }
 }
 
+// A fixed date moved on by a month while the record stays prepared: the
+// tithi index is the same (Kr Chaturdasi on both mornings), but the end
+// cached on 2024-05-07 belongs to that day; the new moment scans again.
+TEST(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
+    AlmanacContext context{};
+    Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
+    context.timeZone = kZone;
+    context.latitude = kLatitude;
+    context.longitude = kLongitude;
+    context.epheFlags = ZODREL_FLAGS_TROPICAL;
+    context.year = 2024;
+    context.month = 5;
+    context.day = 7;
+    context.localTime = 6.0;
+    Zodrel_CalculateBasicInfoParameters(&context);
+    char text[ZODREL_TEXT_SIZE];
+    Zodrel_GetTidhi(&context, text);
+    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 11:41:46");
+    const EndTimeCache may = context.tidhiEnd;
+
+    context.month = 6;
+    context.day = 5;
+    Zodrel_CalculateBasicInfoParameters(&context);
+    const long before = zodrel::CallCounts().position;
+    Zodrel_GetTidhi(&context, text);
+    EXPECT_GT(zodrel::CallCounts().position, before);
+    EXPECT_EQ(context.tidhiEnd.index, may.index);
+    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 19:56:08");
+    const Element &tithi = kElements[0];
+    const double change =
+        TrueChange(tithi, may.index, context.julianDayUT, +1, ZODREL_FLAGS_TROPICAL);
+    const double lateBy = (context.tidhiEnd.endJulianDay - (change + kZone / 24.0)) / kSecond;
+    EXPECT_GT(lateBy, 0.0);
+    EXPECT_LE(lateBy, 5.0);
+    Zodrel_CloseEx(&context);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bangalore, RealEndsTest, ::testing::ValuesIn(kMoments),
                          [](const ::testing::TestParamInfo<Moment> &info) {
                              std::string name;
