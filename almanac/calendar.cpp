@@ -378,8 +378,14 @@ ZODREL_API void Zodrel_GetVedicYear(AlmanacContext *context, char *text) {
 ZODREL_API void Zodrel_GetAyanamsha(AlmanacContext *context, char *text) {
     if (!Ready(context, text)) return;
     double a = 0.0;
-    if (context->ayanamshaIndex > 0) a = std::fabs(zodrel::Ayanamsha(context->julianDayUT));
-    if (!(a < 360.0)) a = 0.0;  // NaN or nonsense from the ephemeris
+    if (context->ayanamshaIndex > 0) {
+        // Swiss Ephemeris brings the value into [0, 360): a negative ayanamsha
+        // (before the zero year of its mode) arrives as 360 less its size.
+        a = zodrel::Ayanamsha(context->julianDayUT);
+        if (a > 180.0) a -= 360.0;
+        a = std::fabs(a);
+        if (!(a <= 180.0)) a = 0.0;  // NaN or nonsense from the ephemeris
+    }
     // Half an arc second first, so that the truncations give the nearest second.
     a += 1.0 / 7200.0;
     const long degrees = static_cast<long>(a);
