@@ -23,6 +23,10 @@
 #include "ComError.h"
 #include "MessageBox.h"
 
+// The icons are compiled into the library; a static library's resources must
+// be registered by hand, or the linker drops them.
+static void RegisterResources() { Q_INIT_RESOURCE(tevrin); }
+
 namespace {
 
 int g_liveFonts = 0;
@@ -132,7 +136,7 @@ CTevrinDlg::CTevrinDlg()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_hIcon(QStringLiteral(":/icons/tevrin.png")) {
+      m_hIcon((RegisterResources(), QStringLiteral(":/icons/tevrin.png"))) {
     setWindowTitle(QStringLiteral("Tevrin"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     CreateMenus();

@@ -268,7 +268,8 @@ TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
     EXPECT_TRUE(stillRunningHidden);
     EXPECT_FALSE(dlg.m_bMantraVisible);
     EXPECT_TRUE(dlg.Control(1048)->isHidden());
-    EXPECT_FALSE(dlg.windowIcon().isNull());
+    EXPECT_EQ(dlg.windowIcon().pixmap(32).toImage().pixelColor(16, 28), QColor(0x1c, 0x5a, 0xa6));
+    EXPECT_EQ(dlg.m_nid.icon().pixmap(32).size(), QSize(32, 32));
     EXPECT_FALSE(dlg.m_nid.isVisible());  // the tray icon went with the window
     EXPECT_EQ(dlg.m_nid.toolTip(), "Tevrin");
 

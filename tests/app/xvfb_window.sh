@@ -1,0 +1,119 @@
+#!/bin/sh
+# Tevrin on a real X desktop: Xvfb, openbox as window manager and trayer as
+# tray host. Starts the probe build of the program in a working folder
+# prepared like the README's run folder, in fixed-date mode (Bangalore,
+# 2024-05-07 06:00:00, Lahiri), and checks what the window shows, that the
+# tray icon sits in the tray host, and that Esc ends the program without
+# writing the settings. Leaves BUILD/xvfb/tevrin-window.png.
+#   xvfb_window.sh BUILD_DIR PROBE_EXECUTABLE
+set -eu
+BUILD=$(cd "$1" && pwd)
+PROBE=$2
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT="$BUILD/xvfb"
+RUN="$OUT/run"
+
+for tool in Xvfb openbox trayer xdotool xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup.sh installs it)"; exit 1; }
+done
+
+rm -rf "$OUT"
+mkdir -p "$RUN"
+"$ROOT/tools/run.sh" --prepare "$RUN"
+# The atlas of this build, when it has one.
+if [ -f "$BUILD/Atlas/Locations.mdb" ]; then cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"; fi
+printf '%s' '<Tevrin><GlobalSettings><ISDefault>YES</ISDefault><City>Bangalore, India</City><DST>NO</DST><Ayanamsha>1</Ayanamsha><LongitudeHH>77</LongitudeHH><LongitudeMM>35</LongitudeMM><LongitudeZone>E</LongitudeZone><LatitudeHH>12</LatitudeHH><LatitudeMM>59</LatitudeMM><LatitudeZone>N</LatitudeZone><TimeZoneHH>5</TimeZoneHH><TimeZoneMM>30</TimeZoneMM><TimeZoneZone>E</TimeZoneZone><TimeOut>1</TimeOut><UserDate>2024-05-07</UserDate><UserTime>06:00:00</UserTime><UseLMT>0</UseLMT><UseUserDateTime>1</UseUserDateTime></GlobalSettings></Tevrin>' \
+  >"$RUN/Tevrin.settings"
+cp "$RUN/Tevrin.settings" "$OUT/settings.before"
+
+PIDS=""
+cleanup() {
+  for pid in $PIDS; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT INT TERM
+
+display=""
+for n in 91 92 93 94 95 96 97 98 99; do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+PIDS="$PIDS $!"
+export DISPLAY="$display"
+export QT_QPA_PLATFORM=xcb
+i=0
+until xwininfo -root >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start"; exit 1; }; sleep 0.1
+done
+openbox >"$OUT/openbox.log" 2>&1 &
+PIDS="$PIDS $!"
+sleep 1
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 36 \
+  --SetDockType true --transparent false >"$OUT/trayer.log" 2>&1 &
+PIDS="$PIDS $!"
+sleep 1
+
+cd "$RUN"
+"$PROBE" "$OUT/probe.txt" >"$OUT/tevrin.log" 2>&1 &
+TEVRIN=$!
+PIDS="$PIDS $TEVRIN"
+i=0
+until [ -f "$OUT/probe.txt" ]; do
+  i=$((i + 1)); [ $i -lt 300 ] || { echo "the window never came up"; cat "$OUT/tevrin.log"; exit 1; }
+  kill -0 "$TEVRIN" 2>/dev/null || { echo "Tevrin ended early"; cat "$OUT/tevrin.log"; exit 1; }
+  sleep 0.1
+done
+
+fail=0
+expect() {  # expect ID TEXT
+  line=$(grep "^field $1 " "$OUT/probe.txt" | head -n 1)
+  if [ "$line" != "field $1 $2" ]; then
+    echo "field $1: expected '$2', got '${line#field $1 }'"; fail=1
+  fi
+}
+expect 1025 "07-May-2024"
+expect 1004 "06:00:00"
+expect 1082 "24° 11' 50\""
+expect 1027 "Tuesday"
+expect 1029 "Monday"
+expect 1010 "06:00:30"
+expect 1031 "Kr Chaturdasi (Ve) till 11:41:46"
+expect 1055 "22° Ar 45'39\"   Bharani  3P"
+
+window=$(sed -n 's/^window //p' "$OUT/probe.txt")
+set -- $(sed -n 's/^tray //p' "$OUT/probe.txt")
+if [ "$1" != 1 ] || [ "$2" != 1 ]; then
+  echo "tray icon: available=$1 visible=$2"; fail=1
+fi
+# Embedded: the icon's window is a descendant of the tray host's window.
+tray_host=$(xwininfo -root -tree | awk '/"panel"/ { print $1; exit }')
+if [ -z "$tray_host" ]; then
+  echo "no tray host window"; fail=1
+elif ! xwininfo -tree -id "$tray_host" | grep -q '0x'; then
+  echo "the tray host holds no icon"; fail=1
+else
+  children=$(xwininfo -tree -id "$tray_host" | sed -n 's/^ *\([0-9]*\) child.*/\1/p' | head -n 1)
+  [ "${children:-0}" -ge 1 ] || { echo "the tray host holds no icon"; fail=1; }
+fi
+xwininfo -root -tree >"$OUT/tree.txt"
+xprop -id "$window" >"$OUT/xprop.txt" 2>&1 || true
+
+import -window "$window" "$OUT/tevrin-window.png"
+import -window root "$OUT/desktop.png"
+[ -s "$OUT/tevrin-window.png" ] || { echo "no screenshot"; fail=1; }
+
+# Esc ends the program at once and writes nothing.
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
+sleep 0.3
+xdotool key Escape
+i=0
+while kill -0 "$TEVRIN" 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "Esc did not end Tevrin"; fail=1; break; }
+  sleep 0.1
+done
+if ! cmp -s "$OUT/settings.before" "$RUN/Tevrin.settings"; then
+  echo "the settings file changed"; fail=1
+fi
+
+[ $fail -eq 0 ] && echo "xvfb window test passed: $OUT/tevrin-window.png"
+exit $fail
