@@ -1,0 +1,152 @@
+#include "CDateTimeOptions.h"
+
+#include "BoundedAtoi.h"
+#include "CGlobalSettings.h"
+#include "CToken.h"
+#include "Clock.h"
+#include "MessageBox.h"
+
+#include <QCalendarWidget>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimeEdit>
+
+
+namespace {
+
+enum ControlId {
+    IDC_CALENDAR = 1067,
+    IDC_TIME = 1068,
+    IDC_SYSTEM_CLOCK = 1069,
+    IDC_USER_CLOCK = 1071,
+    IDC_USE_LMT = 1073,
+};
+
+bool InRange(const QDate &date) {
+    return date.isValid() && date >= CDateTimeOptions::MinimumDate() &&
+           date <= CDateTimeOptions::MaximumDate();
+}
+
+}  // namespace
+
+CDateTimeOptions::CDateTimeOptions(QWidget *parent) : CModalDialog(parent) {
+    const LocalDateTime now = LocalNow();
+    m_date = QDate(now.year, now.month, now.day);
+    m_time = QTime(now.hour, now.minute, now.second);
+    setWindowTitle(QStringLiteral("Date & Time Options"));
+    setFont(ShellDialogFont());
+    CreateControls();
+}
+
+CDateTimeOptions::~CDateTimeOptions() = default;
+
+void CDateTimeOptions::CreateControls() {
+    const DialogUnits du(font());
+    setFixedSize(du.X(330), du.Y(193));
+
+    auto *ok = PlaceControl<QPushButton>(this, du, IDOK, 193, 163, 50, 14);
+    ok->setText(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto *cancel = PlaceControl<QPushButton>(this, du, IDCANCEL, 253, 163, 50, 14);
+    cancel->setText(QStringLiteral("Cancel"));
+    PlaceControl<QGroupBox>(this, du, 0, 19, 18, 286, 138)
+        ->setTitle(QStringLiteral("Date Time Settings"));
+    PlaceControl<QGroupBox>(this, du, 0, 29, 29, 140, 118)->setTitle(QStringLiteral("Date"));
+    m_calDate = PlaceControl<QCalendarWidget>(this, du, IDC_CALENDAR, 35, 39, 128, 102);
+    m_calDate->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    m_calDate->setFirstDayOfWeek(Qt::Monday);
+    PlaceControl<QGroupBox>(this, du, 0, 178, 29, 118, 119)->setTitle(QStringLiteral("Time"));
+    m_timeEdit = PlaceControl<QTimeEdit>(this, du, IDC_TIME, 187, 124, 98, 15);
+    m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_timeEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_radSystemClock = PlaceControl<MultiLineRadioButton>(this, du, IDC_SYSTEM_CLOCK, 187, 45, 100, 27);
+    m_radSystemClock->setText(QStringLiteral("Use System Date and Time"));
+    m_radUserClock = PlaceControl<QRadioButton>(this, du, IDC_USER_CLOCK, 187, 81, 98, 13);
+    m_radUserClock->setText(QStringLiteral("Use This Date and Time "));
+    m_chkUseLMT = PlaceControl<MultiLineCheckBox>(this, du, IDC_USE_LMT, 22, 154, 166, 29);
+    m_chkUseLMT->setText(QStringLiteral(
+        "  Use LMT and ignore TimeZone of Location settings (useful for older dates)."));
+
+    // Template order is the tab order; the group boxes take no focus.
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, m_calDate);
+    setTabOrder(m_calDate, m_timeEdit);
+    setTabOrder(m_timeEdit, m_radSystemClock);
+    setTabOrder(m_radSystemClock, m_radUserClock);
+    setTabOrder(m_radUserClock, m_chkUseLMT);
+
+    connect(ok, &QPushButton::clicked, this, &CDateTimeOptions::OnBnClickedOk);
+    connect(cancel, &QPushButton::clicked, this, &CDateTimeOptions::reject);
+}
+
+bool CDateTimeOptions::OnInitDialog() {
+    // The first exchange shows the constructor's values, then the range.
+    UpdateData(false);
+    m_calDate->setDateRange(MinimumDate(), MaximumDate());
+    LoadDateTimeOptions();
+    return true;
+}
+
+void CDateTimeOptions::UpdateData(bool saveAndValidate) {
+    if (saveAndValidate) {
+        m_date = m_calDate->selectedDate();
+        m_nClockSource = m_radSystemClock->isChecked() ? 0 : m_radUserClock->isChecked() ? 1 : -1;
+        m_time = m_timeEdit->time();
+        m_bUseLMT = m_chkUseLMT->isChecked();
+        return;
+    }
+    if (InRange(m_date))
+        m_calDate->setSelectedDate(m_date);
+    // A radio group written with no valid index clears both buttons.
+    m_radSystemClock->setAutoExclusive(false);
+    m_radUserClock->setAutoExclusive(false);
+    m_radSystemClock->setChecked(m_nClockSource == 0);
+    m_radUserClock->setChecked(m_nClockSource == 1);
+    m_radSystemClock->setAutoExclusive(true);
+    m_radUserClock->setAutoExclusive(true);
+    if (m_time.isValid())
+        m_timeEdit->setTime(m_time);
+    m_chkUseLMT->setChecked(m_bUseLMT);
+}
+
+void CDateTimeOptions::LoadDateTimeOptions() {
+    CGlobalSettings &s = g_GlobalSettings;
+    CToken date(s.GetUserDate(), QStringLiteral("-"));
+    const int year = BoundedAtoi(date.GetNextToken());
+    const int month = BoundedAtoi(date.GetNextToken());
+    const int day = BoundedAtoi(date.GetNextToken());
+    m_date = QDate(year, month, day);
+
+    CToken time(s.GetUserTime(), QStringLiteral(":"));
+    const int hour = BoundedAtoi(time.GetNextToken());
+    const int minute = BoundedAtoi(time.GetNextToken());
+    const int second = BoundedAtoi(time.GetNextToken());
+    m_time = QTime(hour, minute, second);
+
+    m_bUseLMT = s.GetUseLMT().compare(QLatin1String("1"), Qt::CaseInsensitive) == 0;
+    UpdateData(false);
+
+    const bool systemClock =
+        s.GetUseUserDateTime().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    m_radSystemClock->setChecked(systemClock);
+    m_radUserClock->setChecked(!systemClock);
+}
+
+void CDateTimeOptions::SaveDateTimeOptions() {
+    UpdateData(true);
+    CGlobalSettings &s = g_GlobalSettings;
+    s.m_strUserDate =
+        QString::asprintf("%04d-%02d-%02d", m_date.year(), m_date.month(), m_date.day());
+    s.m_strUserTime =
+        QString::asprintf("%02d:%02d:%02d", m_time.hour(), m_time.minute(), m_time.second());
+    s.m_strUseUserDateTime = m_radSystemClock->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    s.m_strUseLMT = m_bUseLMT ? QStringLiteral("1") : QStringLiteral("0");
+    SaveSettings(s);
+}
+
+void CDateTimeOptions::OnBnClickedOk() {
+    // A failed save is reported; the values stay in effect for this run.
+    SaveReportingErrors([this] { SaveDateTimeOptions(); });
+    UpdateData(true);
+    done(IDOK);
+}

@@ -1,0 +1,50 @@
+// The date and time options dialog (resource 136): the computer's clock or
+// one fixed date and time, and local mean time. OK writes UserDate, UserTime,
+// UseUserDateTime and UseLMT into g_GlobalSettings and saves the settings
+// file; Cancel, Esc and the close box write nothing.
+#pragma once
+
+#include "DialogControls.h"
+
+#include <QDate>
+#include <QTime>
+
+class QCalendarWidget;
+class QCheckBox;
+class QRadioButton;
+class QTimeEdit;
+
+class CDateTimeOptions : public CModalDialog {
+public:
+    explicit CDateTimeOptions(QWidget *parent = nullptr);
+    ~CDateTimeOptions() override;
+
+    void LoadDateTimeOptions();
+    void SaveDateTimeOptions();
+    void OnBnClickedOk();
+
+    // The calendar accepts these days and no others.
+    static QDate MinimumDate() { return QDate(1929, 1, 1); }
+    static QDate MaximumDate() { return QDate(2300, 12, 31); }
+
+    // Members as the data exchange fills them. A date or time that is not
+    // valid (or a date outside the calendar's range) is never shown: the
+    // control keeps what it had.
+    QDate m_date;
+    int m_nClockSource = 0;  // 0 the computer's clock, 1 the fixed moment
+    bool m_bUseLMT = false;
+    QTime m_time;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void CreateControls();
+    void UpdateData(bool saveAndValidate);
+
+    QRadioButton *m_radSystemClock = nullptr;
+    QRadioButton *m_radUserClock = nullptr;
+    QCalendarWidget *m_calDate = nullptr;
+    QTimeEdit *m_timeEdit = nullptr;
+    QCheckBox *m_chkUseLMT = nullptr;
+};

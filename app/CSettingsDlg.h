@@ -1,0 +1,116 @@
+// The location settings dialog (resource 131): place, longitude, latitude and
+// time zone, daylight saving, ayanamsha and refresh interval. A place can be
+// searched by the beginning of its name in the atlas and picked from the list.
+// OK writes g_GlobalSettings and saves the settings file; Cancel changes
+// nothing.
+#pragma once
+
+#include "DialogControls.h"
+
+#include <QString>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Position = the Ayanamsha setting: 0 tropical, 1-8 the Swiss Ephemeris
+// sidereal modes SE_SIDM_LAHIRI .. SE_SIDM_JN_BHASIN.
+extern const std::array<const char *, 9> AyanamshaNames;
+
+namespace location {
+
+// One row of a location query result read into the dialog's field texts.
+struct PlaceFields {
+    QString city;         // city, ", " and country name
+    QString zoneDir;      // "E" or "W"
+    QString zoneHours;    // "%02d"
+    QString zoneMinutes;  // "%02d"
+    QString latDir;       // "N" or "S"
+    QString latDeg;
+    QString latMin;
+    QString longDir;      // "E" or "W"
+    QString longDeg;
+    QString longMin;
+};
+
+// Time zone in decimal hours with a point ("5.5", "-3.5"): direction "E" for
+// zero and above, else "W"; hours and minutes of the magnitude truncated,
+// never rounded. Empty or unreadable text reads as 0.
+void ParseTimeZone(const QString &token, QString &dir, QString &hours, QString &minutes);
+
+// Degrees, a direction letter, minutes ("12N59", "122W25"): the first
+// `positive` letter, else the first `negative` letter, splits the text
+// (case-sensitive). With neither the direction is `negative`, the degrees 0
+// and the whole text is read as minutes.
+void ParseAngle(const QString &token, QChar positive, QChar negative, QString &dir,
+                QString &degrees, QString &minutes);
+
+// City#Country#Latitude#Longitude#TimeZone; missing fields read as empty.
+PlaceFields ParseLocationRow(const QString &row);
+
+// The row at position (from 0) of a result of rows closed by "^", or an empty
+// text when the result has fewer rows.
+QString LocationRowAt(const QString &result, int position);
+
+}  // namespace location
+
+class CSettingsDlg : public CModalDialog {
+public:
+    explicit CSettingsDlg(QWidget *parent = nullptr);
+    ~CSettingsDlg() override;
+
+    void LoadLocationOptions();
+    void SaveLocationOptions();
+
+    void OnBnClickedOk();
+    void OnSearch();
+    void OnSelchangeCity();
+
+    // Members as the data exchange fills them.
+    QString m_strLongDeg;
+    QString m_strLatDeg;
+    QString m_strZoneHours;
+    QString m_strLongMin;
+    QString m_strLatMin;
+    QString m_strZoneMinutes;
+    bool m_bDST = false;
+    QString m_strLongDir;
+    QString m_strLatDir;
+    QString m_strZoneDir;
+    QString m_strAyanamshaName;
+    QString m_strRefreshText;
+    QString m_strCityText;
+    QString m_strQueryResult;
+
+    // The help text's closing address of a public gazetteer.
+    static const char *const kAtlasAddress;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void CreateControls();
+    void ConnectControls();
+    void OnOK();
+    // Controls to members (true) or members to controls (false).
+    void UpdateData(bool saveAndValidate);
+
+    QComboBox *m_cmbAyanamsha = nullptr;
+    QCheckBox *m_chkDST = nullptr;
+    QLineEdit *m_editLongDeg = nullptr;
+    QLineEdit *m_editLongMin = nullptr;
+    QLineEdit *m_editLatDeg = nullptr;
+    QLineEdit *m_editLatMin = nullptr;
+    QLineEdit *m_editZoneHours = nullptr;
+    QLineEdit *m_editZoneMinutes = nullptr;
+    QComboBox *m_cmbLongDir = nullptr;
+    QComboBox *m_cmbLatDir = nullptr;
+    QComboBox *m_cmbZoneDir = nullptr;
+    QComboBox *m_cmbRefresh = nullptr;
+    QComboBox *m_cmbCity = nullptr;
+    QPushButton *m_btnOk = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    QPushButton *m_btnSearch = nullptr;
+};

@@ -1,0 +1,138 @@
+#include "DialogControls.h"
+
+#include "ComError.h"
+#include "MessageBox.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QShowEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+int MulDiv(int value, int numerator, int denominator) {
+    // Rounded to nearest like the Windows MulDiv the templates were drawn with.
+    const long long product = static_cast<long long>(value) * numerator;
+    return static_cast<int>((product + denominator / 2) / denominator);
+}
+
+void PaintWrapped(QAbstractButton &button, QStyle::PrimitiveElement indicator,
+                  QStyle::SubElement indicatorRect) {
+    QStylePainter painter(&button);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.state |= button.isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (button.isDown())
+        option.state |= QStyle::State_Sunken;
+    const QRect whole = option.rect;
+    option.rect = button.style()->subElementRect(indicatorRect, &option, &button);
+    painter.drawPrimitive(indicator, option);
+
+    const int gap = button.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const QRect textRect = whole.adjusted(option.rect.right() + gap, 0, 0, 0);
+    painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                         button.palette(), button.isEnabled(), button.text(),
+                         QPalette::WindowText);
+    if (button.hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(&button);
+        focus.rect = painter.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter |
+                                                        Qt::TextWordWrap, button.text());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+}  // namespace
+
+void CModalDialog::showEvent(QShowEvent *event) {
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CModalDialog::reject() { done(IDCANCEL); }
+
+DialogUnits::DialogUnits(const QFont &font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = std::max(1, (letters / 26 + 1) / 2);
+    m_baseY = std::max(1, metrics.height());
+}
+
+int DialogUnits::X(int units) const { return MulDiv(units, m_baseX, 4); }
+int DialogUnits::Y(int units) const { return MulDiv(units, m_baseY, 8); }
+
+QRect DialogUnits::Rect(int x, int y, int w, int h) const {
+    return QRect(X(x), Y(y), X(w), Y(h));
+}
+
+void SetControlId(QWidget *control, int id) {
+    control->setObjectName(QString::number(id));
+    control->setProperty("controlId", id);
+}
+
+TypingLimitValidator::TypingLimitValidator(int limit, bool digitsOnly, QObject *parent)
+    : QValidator(parent), m_limit(limit), m_digitsOnly(digitsOnly) {}
+
+QValidator::State TypingLimitValidator::validate(QString &input, int &) const {
+    if (input.size() > m_limit)
+        return Invalid;
+    if (m_digitsOnly) {
+        for (const QChar c : input)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+    }
+    return Acceptable;
+}
+
+void MultiLineCheckBox::paintEvent(QPaintEvent *) {
+    PaintWrapped(*this, QStyle::PE_IndicatorCheckBox, QStyle::SE_CheckBoxIndicator);
+}
+
+bool MultiLineCheckBox::hitButton(const QPoint &pos) const { return rect().contains(pos); }
+
+void MultiLineRadioButton::paintEvent(QPaintEvent *) {
+    PaintWrapped(*this, QStyle::PE_IndicatorRadioButton, QStyle::SE_RadioButtonIndicator);
+}
+
+bool MultiLineRadioButton::hitButton(const QPoint &pos) const { return rect().contains(pos); }
+
+void WriteComboText(QComboBox *combo, const QString &text) {
+    if (!text.isEmpty()) {
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        }
+    }
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+QString ReadComboText(const QComboBox *combo) {
+    if (combo->isEditable())
+        return combo->currentText();
+    return combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
+}
+
+QFont ShellDialogFont() {
+    QFont font(QStringLiteral("MS Shell Dlg"));
+    font.setPointSize(8);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void SaveReportingErrors(const std::function<void()> &save) {
+    try {
+        save();
+    } catch (const CComError &e) {
+        AfxMessageBox(QStringLiteral("COM ERROR %1").arg(e.ErrorMessage()), MB_OK);
+    } catch (const CException &e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+    }
+}

@@ -1,0 +1,125 @@
+// What the option dialogs share: the dialog-unit grid of a dialog font,
+// controls placed on it and named by their numeric ids, the typing limits of
+// an edit, and check boxes and radio buttons whose text wraps.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFont>
+#include <QRadioButton>
+#include <QRect>
+#include <QValidator>
+#include <QWidget>
+
+#include <functional>
+
+// A modal dialog as the class library runs one: DoModal returns IDOK or
+// IDCANCEL, OnInitDialog runs once when the dialog is first shown, and Esc,
+// the close box and reject() end it with IDCANCEL.
+class CModalDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+    int DoModal() { return exec(); }
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    bool m_bInitialized = false;
+};
+
+// Dialog units of a font: a horizontal unit is a quarter of the average
+// character width (of "A".."Z" and "a".."z", rounded as Windows rounds it),
+// a vertical unit an eighth of the character height.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont &font);
+
+    int X(int units) const;
+    int Y(int units) const;
+    QRect Rect(int x, int y, int w, int h) const;
+
+    int BaseX() const { return m_baseX; }
+    int BaseY() const { return m_baseY; }
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+// Names a control by its id: object name "1025" and property "controlId".
+void SetControlId(QWidget *control, int id);
+
+// The child control of parent with the given id, or null.
+template <class T>
+T *FindControl(const QWidget *parent, int id) {
+    return parent->findChild<T *>(QString::number(id));
+}
+
+// Creates a T as a child of parent at a rectangle in dialog units; id 0
+// leaves it unnamed.
+template <class T>
+T *PlaceControl(QWidget *parent, const DialogUnits &units, int id, int x, int y, int w, int h) {
+    auto *control = new T(parent);
+    control->setGeometry(units.Rect(x, y, w, h));
+    if (id != 0)
+        SetControlId(control, id);
+    return control;
+}
+
+// The typing limits of an edit: at most `limit` characters, and with
+// digitsOnly no character but 0-9. Only typing is refused: QLineEdit never
+// rejects text the program sets, and while such a text breaks the limits the
+// user may edit it freely (unlike setMaxLength, which would cut it).
+class TypingLimitValidator : public QValidator {
+public:
+    TypingLimitValidator(int limit, bool digitsOnly, QObject *parent);
+    State validate(QString &input, int &pos) const override;
+
+private:
+    int m_limit;
+    bool m_digitsOnly;
+};
+
+// A check box whose text wraps inside its rectangle, the indicator centred
+// vertically at its left; a click anywhere on it toggles it.
+class MultiLineCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+};
+
+// The same for a radio button.
+class MultiLineRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+};
+
+class QComboBox;
+
+// Writing a combo box's text the way the class library's data exchange does:
+// select the first item that begins with text, case-insensitively (an empty
+// text never matches); with no match an editable box takes the text into its
+// edit field and a drop-down list keeps its selection.
+void WriteComboText(QComboBox *combo, const QString &text);
+// Reading it back: the edit field's text of an editable box, else the text of
+// the selected item (empty with no selection).
+QString ReadComboText(const QComboBox *combo);
+
+// The font of the option dialogs' templates: "MS Shell Dlg", 8 points.
+QFont ShellDialogFont();
+
+// Runs a settings save from an OK handler. A failure is shown, "COM ERROR %s"
+// with the error's text or the exception's message, and goes no further: no
+// error may leave a handler of the event loop.
+void SaveReportingErrors(const std::function<void()> &save);
