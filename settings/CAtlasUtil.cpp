@@ -35,6 +35,10 @@ QString Format(const std::vector<Place> &places) {
     return out;
 }
 
+void ShowError(const QString &text) {
+    AfxMessageBox(QStringLiteral("Error in querying the location DB::") + text + QStringLiteral("::"), MB_OK);
+}
+
 }  // namespace
 
 QString CAtlasUtil::QueryLocations(QString searchText) {
@@ -61,8 +65,9 @@ QString CAtlasUtil::QueryLocations(QString searchText) {
                     places.push_back({*row[0], {it.value(), Text(row[2]), Text(row[3]), Text(row[4])}});
             });
     } catch (const CComError &e) {
-        AfxMessageBox(QStringLiteral("Error in querying the location DB::") + e.ErrorMessage() + QStringLiteral("::"),
-                      MB_OK);
+        ShowError(e.ErrorMessage());
+    } catch (const std::filesystem::filesystem_error &e) {  // e.g. the working folder was removed
+        ShowError(QString::fromLocal8Bit(e.what()));
     }
     QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);

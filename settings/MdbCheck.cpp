@@ -123,6 +123,10 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path &path) {
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) Fail("Could not find file '" + path.string() + "'.");
     if (!std::filesystem::is_regular_file(status)) Fail("'" + path.string() + "' is not a file.");
+    // The file is read whole; an atlas is a few megabytes, a Jet 4 file at most 2 GB.
+    constexpr std::uintmax_t kLargest = 512u << 20;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kLargest) Fail("the database is larger than 512 MB");
     std::ifstream f(path, std::ios::binary);
     if (!f) Fail("Cannot open '" + path.string() + "': " + std::strerror(errno));
     Bytes data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -65,6 +65,15 @@ TEST_F(AtlasQuery, MissingDatabaseOrFolderShowsTheBox) {
     EXPECT_EQ(Query("B"), "");
     const QString expected = Box("Could not find file '" + QString::fromStdString(DbPath().string()) + "'.");
     EXPECT_EQ(boxes, QStringList({expected, expected}));
+
+    // A working folder that no longer exists is a database error too.
+    boxes.clear();
+    std::filesystem::create_directories(m_dir / "gone");
+    std::filesystem::current_path(m_dir / "gone");
+    std::filesystem::remove(m_dir / "gone");
+    EXPECT_EQ(Query("B"), "");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Error in querying the location DB::") && boxes[0].endsWith("::"));
 }
 
 // The user's text is a value, never part of a statement: quotes and
