@@ -18,9 +18,9 @@ struct EphemerisCallCounts {
 };
 
 // Process-wide counters (the library is single-threaded by contract).
-// Visible outside the library so that tests and benchmarks can read them;
-// not part of the C interface.
-__attribute__((visibility("default"))) EphemerisCallCounts &CallCounts();
+// Hidden like everything but the C interface: tests and benchmarks that read
+// them build the library's sources into themselves (tests/almanac/extra.cmake).
+EphemerisCallCounts &CallCounts();
 
 // swe_calc at ephemeris time tjdET; xx receives the six values.
 int CalcET(double tjdET, int body, int flags, double xx[6]);
