@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -99,7 +100,9 @@ void ExpectExport(const std::filesystem::path &file, const Table &t) {
                 const double expected = std::holds_alternative<double>(v) ? std::get<double>(v)
                                                                           : static_cast<double>(std::get<std::int64_t>(v));
                 const double tolerance = t.columns[c].type == ColumnType::Single ? 1e-6 * std::fabs(expected) : 1e-12;
-                EXPECT_NEAR(std::stod(cell.text), expected, tolerance) << "row " << r << " col " << c << ": " << cell.text;
+                double read = NAN;
+                std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), read);  // not the locale's form
+                EXPECT_NEAR(read, expected, tolerance) << "row " << r << " col " << c << ": " << cell.text;
             }
         }
     }
