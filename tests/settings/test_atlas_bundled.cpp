@@ -72,3 +72,19 @@ TEST_F(BundledAtlas, EveryRowHasFiveWellFormedFields) {
     }
     EXPECT_EQ(bad, 0);
 }
+
+// mdbtools, an independent reader, sees the same file.
+TEST_F(BundledAtlas, MdbExportReadsTheSameRows) {
+    FILE *p = popen("LC_ALL=C mdb-export Atlas/Locations.mdb Cities 2>/dev/null", "r");
+    ASSERT_NE(p, nullptr);
+    std::string csv;
+    char buf[65536];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) csv.append(buf, n);
+    pclose(p);
+    const qsizetype exported = QString::fromStdString(csv).count('\n') - 1;  // less the header line
+    const qsizetype ours = CAtlasUtil().QueryLocations("").count('^');
+    EXPECT_GT(exported, 20000);
+    EXPECT_EQ(ours, exported);  // every city's country has its row
+    EXPECT_NE(csv.find("\"Bengaluru\",\"IN\",\"12N5"), std::string::npos);
+}
