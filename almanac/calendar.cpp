@@ -41,8 +41,10 @@ const char *const ChandraKalaNames[] = {
     "Poosha",  "Manada"};
 static_assert(std::size(ChandraKalaNames) == 30);
 
-// The mantra of each nitya devi: her syllable of the fifteen-syllable vidya in
-// parentheses, then her mantra and, where the tradition adds it, the tarpana.
+// The mantra of each nitya devi: her syllable of the panchadashi (Shreem for
+// the last of the waxing fortnight) in parentheses, then her mantra from the
+// Tantraraja and, where the line holds it, the Sri Vidya opening and the
+// tarpana formula.
 // Spelling of long vowels and of bijas (Hreem / Hrim) is the transliteration's.
 constexpr char Kaameswari[] =
     "(E) Aim Hreem Shreem Aim Sakala Hreem Nityaklinne Madadrave Sauh "
@@ -240,7 +242,8 @@ bool Ready(const AlmanacContext *context, char *text) {
 double FindMeenaIngressDay(const AlmanacContext &context) {
     using zodrel::JulDay;
     const double sun = context.sunLongitude;
-    const long long s = std::isfinite(sun) && std::fabs(sun) < 1e9 ? static_cast<long long>(sun) : 0;
+    const long long s =
+        std::isfinite(sun) && std::fabs(sun) < 1e9 ? static_cast<long long>(sun) : 0;
     if (s == 330) return JulDay(context.year, context.month, context.day, -context.timeZone);
 
     // A first guess near the ingress; it only saves samples.
