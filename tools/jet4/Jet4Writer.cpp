@@ -267,7 +267,7 @@ public:
         Put16(&m_page[2], static_cast<std::uint32_t>(m_top - (kDataRowTableOffset + 2 * m_rows)));
     }
     std::size_t Rows() const { return m_rows; }
-    const Page &Bytes_() const { return m_page; }
+    const Page &Image() const { return m_page; }
 
 private:
     Page m_page{};
@@ -379,7 +379,7 @@ std::vector<std::uint8_t> Build(const std::vector<Table> &tables, const Options 
         auto flush = [&] {
             if (current && current->Rows() > 0) {
                 plan.dataPages.push_back(static_cast<std::uint32_t>(pages.size()));
-                pages.push_back(current->Bytes_());
+                pages.push_back(current->Image());
             }
         };
         for (const Bytes &r : plan.rows) {
@@ -475,7 +475,7 @@ std::vector<std::uint8_t> Build(const std::vector<Table> &tables, const Options 
         const Page tdef = TdefPage(*plan, (mapPage << 8) | usedRow, (mapPage << 8) | (usedRow + 1));
         pages[plan->tdefPage] = tdef;
     }
-    pages[mapPage] = maps.Bytes_();
+    pages[mapPage] = maps.Image();
 
     if (layout) {
         layout->mapPage = mapPage;

@@ -4,6 +4,8 @@
 // no memo pages. Used by the tests for fixtures and by the atlas builder.
 #pragma once
 
+#include "MdbFormat.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,7 +15,7 @@
 
 namespace jet4 {
 
-constexpr std::size_t kPageSize = 4096;
+using mdbformat::kPageSize;
 
 enum class ColumnType : std::uint8_t {
     Int = 0x03,      // 16-bit integer
