@@ -20,6 +20,12 @@ namespace {
 
 constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
 
+// The window leaves its record to the shut-down paths; a test that ends
+// without one releases it here, so that leak checks see only real leaks.
+struct TestDlg : CTevrinDlg {
+    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
+};
+
 // Each test in a fresh working folder, with a fresh settings object, a pinned
 // clock and a recorder for message boxes.
 class InitStep : public ::testing::Test {
@@ -61,7 +67,7 @@ protected:
 
 TEST_F(InitStep, FirstRunWritesDefaultsShowsBangaloreAndTicksEverySecond) {
     ASSERT_FALSE(QFile::exists(SettingsPath()));
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
     ASSERT_TRUE(QFile::exists(SettingsPath()));
@@ -92,7 +98,7 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
         s.m_strUserDate = "2024-05-07";
         s.m_strUserTime = "06:00:00";
     });
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_FALSE(dlg.m_timer.isActive());
@@ -116,7 +122,7 @@ TEST_F(InitStep, RefreshIntervalReadTheAtoiWay) {
     for (const Case &c : cases) {
         StoreSettings([&](CGlobalSettings &s) { s.m_strTimeOut = c.timeOut; });
         g_GlobalSettings = CGlobalSettings();
-        CTevrinDlg dlg;
+        TestDlg dlg;
         dlg.InitializeDisplay();
         EXPECT_TRUE(dlg.m_timer.isActive()) << c.timeOut;
         EXPECT_EQ(dlg.m_timer.interval(), c.milliseconds) << c.timeOut;
@@ -132,7 +138,7 @@ TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {
     file.close();
     ASSERT_TRUE(QDir(m_folder.path()).mkpath("Tevrin.settings.bad/keep"));
 
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_TRUE(m_boxes[0].startsWith("COM ERROR ")) << m_boxes[0].toStdString();
@@ -154,7 +160,7 @@ TEST_F(InitStep, UnreadableWorkingFolderShowsTheErrorAndRunsNothing) {
     char probe[8];
     ASSERT_EQ(getcwd(probe, sizeof probe), nullptr);
 
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_TRUE(m_boxes[0].startsWith("Error in Initialization")) << m_boxes[0].toStdString();
@@ -171,7 +177,7 @@ TEST_F(InitStep, LongWorkingFolderIsUsedWhole) {
     std::filesystem::create_directories(deep);
     ASSERT_GT(deep.string().size(), 700u);
     std::filesystem::current_path(deep);
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_TRUE(std::filesystem::exists(deep / "Tevrin.settings"));
@@ -179,7 +185,7 @@ TEST_F(InitStep, LongWorkingFolderIsUsedWhole) {
 }
 
 TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     ASSERT_EQ(CFont::LiveCount(), 2);
     for (int i = 0; i < 20; ++i)  // warm up caches and the allocator
@@ -197,7 +203,7 @@ TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
 }
 
 TEST_F(InitStep, FontsAndColoursOfTheFields) {
-    CTevrinDlg dlg;
+    TestDlg dlg;
     dlg.InitializeDisplay();
     const QFont large = dlg.Control(1025)->font();
     EXPECT_TRUE(large.italic());
@@ -219,7 +225,7 @@ TEST_F(InitStep, FontsAndColoursOfTheFields) {
 }
 
 TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
-    CTevrinDlg dlg;
+    TestDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), "Tevrin");
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());  // no resizing
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -255,7 +261,7 @@ TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
 
 TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
     StoreSettings([](CGlobalSettings &s) { s.m_strUseUserDateTime = "1"; });
-    CTevrinDlg dlg;
+    TestDlg dlg;
     bool stillRunningHidden = false;
     QTimer::singleShot(50, &dlg, [&] { dlg.hide(); });
     QTimer::singleShot(150, &dlg, [&] {
