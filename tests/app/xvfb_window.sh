@@ -32,18 +32,17 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-display=""
-for n in 91 92 93 94 95 96 97 98 99; do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
 PIDS="$PIDS $!"
-export DISPLAY="$display"
-export QT_QPA_PLATFORM=xcb
 i=0
+until [ -s "$OUT/display" ]; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start"; cat "$OUT/xvfb.log"; exit 1; }; sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$OUT/display")"
+export QT_QPA_PLATFORM=xcb
 until xwininfo -root >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start"; exit 1; }; sleep 0.1
+  i=$((i + 1)); [ $i -lt 200 ] || { echo "Xvfb does not answer"; exit 1; }; sleep 0.1
 done
 openbox >"$OUT/openbox.log" 2>&1 &
 PIDS="$PIDS $!"
@@ -85,15 +84,13 @@ set -- $(sed -n 's/^tray //p' "$OUT/probe.txt")
 if [ "$1" != 1 ] || [ "$2" != 1 ]; then
   echo "tray icon: available=$1 visible=$2"; fail=1
 fi
-# Embedded: the icon's window is a descendant of the tray host's window.
-tray_host=$(xwininfo -root -tree | awk '/"panel"/ { print $1; exit }')
+# Embedded: the icon's window (named after the program) lies inside the
+# tray host's window.
+tray_host=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { print $1; exit }')
 if [ -z "$tray_host" ]; then
   echo "no tray host window"; fail=1
-elif ! xwininfo -tree -id "$tray_host" | grep -q '0x'; then
-  echo "the tray host holds no icon"; fail=1
-else
-  children=$(xwininfo -tree -id "$tray_host" | sed -n 's/^ *\([0-9]*\) child.*/\1/p' | head -n 1)
-  [ "${children:-0}" -ge 1 ] || { echo "the tray host holds no icon"; fail=1; }
+elif ! xwininfo -tree -id "$tray_host" | grep -q "\"Tevrin\": (\"$(basename "$PROBE")\""; then
+  echo "the tray host does not hold Tevrin's icon"; fail=1
 fi
 xwininfo -root -tree >"$OUT/tree.txt"
 xprop -id "$window" >"$OUT/xprop.txt" 2>&1 || true
@@ -111,6 +108,11 @@ while kill -0 "$TEVRIN" 2>/dev/null; do
   i=$((i + 1)); [ $i -lt 100 ] || { echo "Esc did not end Tevrin"; fail=1; break; }
   sleep 0.1
 done
+status=0
+wait "$TEVRIN" || status=$?
+if [ "$status" -ge 128 ]; then
+  echo "Tevrin died with signal $((status - 128))"; fail=1
+fi
 if ! cmp -s "$OUT/settings.before" "$RUN/Tevrin.settings"; then
   echo "the settings file changed"; fail=1
 fi
