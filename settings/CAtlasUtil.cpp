@@ -47,7 +47,9 @@ QString CAtlasUtil::QueryLocations(QString searchText) {
         const std::filesystem::path path = std::filesystem::current_path() / "Atlas" / "Locations.mdb";
         mdbtable::Database db(path);
 
-        QMultiHash<QString, QString> countries;  // folded code -> names, in table order
+        // Folded code -> names; inserted backwards so that a look-up yields
+        // duplicate codes in table order.
+        QMultiHash<QString, QString> countries;
         std::vector<std::pair<QString, QString>> countryRows;
         db.Scan("Countries", {"CountryCode", "CountryName"}, [&](std::vector<mdbtable::Field> &row) {
             if (row[0]) countryRows.emplace_back(JoinKey(*row[0]), Text(row[1]));
@@ -60,8 +62,9 @@ QString CAtlasUtil::QueryLocations(QString searchText) {
             "Cities", {"City", "Country", "Latitude", "Longitude", "TimeZone"},
             [&](const mdbtable::Field &city) { return city && pattern.Matches(*city); },
             [&](std::vector<mdbtable::Field> &row) {
-                if (!row[1]) return;
-                for (auto it = countries.find(JoinKey(*row[1])); it != countries.end() && it.key() == JoinKey(*row[1]); ++it)
+                if (!row[1]) return;  // NULL never joins
+                const QString key = JoinKey(*row[1]);
+                for (auto it = countries.find(key); it != countries.end() && it.key() == key; ++it)
                     places.push_back({*row[0], {it.value(), Text(row[2]), Text(row[3]), Text(row[4])}});
             });
     } catch (const CComError &e) {
@@ -69,6 +72,8 @@ QString CAtlasUtil::QueryLocations(QString searchText) {
     } catch (const std::filesystem::filesystem_error &e) {  // e.g. the working folder was removed
         ShowError(QString::fromLocal8Bit(e.what()));
     }
+    // A fixed dictionary order, whatever the user's locale: accents and case
+    // sort beside the base letter; equal names keep their table order.
     QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(places.begin(), places.end(),
