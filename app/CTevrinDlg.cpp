@@ -155,6 +155,7 @@ CTevrinDlg::~CTevrinDlg() {
 void CTevrinDlg::CreateMenus() {
     m_pMenuBar = new QMenuBar(this);
     m_pMenuBar->setNativeMenuBar(false);
+    BuildMenus();
 }
 
 void CTevrinDlg::CreateControls() {
@@ -239,9 +240,26 @@ QRect CTevrinDlg::DialogRect(int x, int y, int width, int height) const {
                  py(height, m_baseUnitY));
 }
 
-// The wiring of the window in the order of its message map.
+// The wiring of the window in the order of its message map. The system
+// command (minimise) and the close arrive as changeEvent and closeEvent; the
+// window system paints, draws the minimised icon and colours by itself.
 void CTevrinDlg::ConnectMessageMap() {
+    auto command = [this](int id, void (CTevrinDlg::*handler)()) {
+        if (QAction *action = Command(id))
+            connect(action, &QAction::triggered, this, handler);
+    };
+    m_fields.value(1045)->installEventFilter(this);  // "Nitya Devi" gains the focus
+    command(ID_ABOUT, &CTevrinDlg::OnAbout);
+    command(ID_EXIT, &CTevrinDlg::OnExit);
+    command(ID_LOCATION_OPTIONS, &CTevrinDlg::OnLocationOptions);
+    connect(&m_nid, &QSystemTrayIcon::activated, this, &CTevrinDlg::OnTrayActivated);
     connect(&m_timer, &QTimer::timeout, this, &CTevrinDlg::OnTimer);
+    command(ID_TRAY_RESTORE, &CTevrinDlg::OnRestore);
+    command(ID_TRAY_LOCATION_OPTIONS, &CTevrinDlg::OnTrayLocationOptions);
+    command(ID_TRAY_ABOUT, &CTevrinDlg::OnAbout);
+    command(ID_TRAY_EXIT, &CTevrinDlg::OnTrayExit);
+    command(ID_DATE_TIME_OPTIONS, &CTevrinDlg::OnDateTimeOptions);
+    command(ID_TRAY_DATE_TIME_OPTIONS, &CTevrinDlg::OnTrayDateTimeOptions);
 }
 
 int CTevrinDlg::DoModal() {
@@ -285,10 +303,10 @@ void CTevrinDlg::keyPressEvent(QKeyEvent *event) {
     }
 }
 
-// The window's close: the dialog ends with IDCANCEL.
+// The window's close (close box, Alt+F4, any close request): OnClose.
 void CTevrinDlg::closeEvent(QCloseEvent *event) {
     event->ignore();
-    OnCancel();
+    OnClose();
 }
 
 bool CTevrinDlg::OnInitDialog() {

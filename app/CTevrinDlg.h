@@ -14,6 +14,7 @@
 #include "DisplayFields.h"
 #include "zodrel.h"
 
+class QAction;
 class QEventLoop;
 class QGroupBox;
 class QLabel;
@@ -82,6 +83,44 @@ public:
     QRect DialogRect(int x, int y, int width, int height) const;
     bool IsModalRunning() const { return m_pModalLoop != nullptr; }
 
+    // --- Commands, tray icon and shut-down paths (CTevrinDlgCommands.cpp) ---
+    static constexpr unsigned IDM_ABOUTBOX = 0x10;
+    static constexpr unsigned SC_MINIMIZE = 0xF020;
+    static constexpr qintptr WM_LBUTTONDBLCLK = 0x203;
+    static constexpr qintptr WM_RBUTTONUP = 0x205;
+    enum CommandId : int {
+        ID_LOCATION_OPTIONS = 32771,       // menu bar
+        ID_ABOUT = 32772,                  // menu bar
+        ID_EXIT = 32774,                   // menu bar
+        ID_TRAY_RESTORE = 32775,
+        ID_TRAY_LOCATION_OPTIONS = 32776,
+        ID_TRAY_ABOUT = 32778,
+        ID_TRAY_EXIT = 32779,
+        ID_DATE_TIME_OPTIONS = 32780,      // menu bar
+        ID_TRAY_DATE_TIME_OPTIONS = 32781,
+    };
+    // The about item (IDM_ABOUTBOX) or hiding to the tray (SC_MINIMIZE, only
+    // while a tray icon is shown; otherwise the window just stays minimised).
+    void OnSysCommand(unsigned nID);
+    // Double-click: init step, refresh, show. Right button up: the tray menu
+    // with its right edge at the cursor. Always 1.
+    qintptr OnTrayNotify(quintptr wParam, qintptr lParam);
+    void OnNityaDeviFocus();
+    void OnAbout();
+    void OnLocationOptions();
+    void OnDateTimeOptions();
+    void OnTrayLocationOptions();
+    void OnTrayDateTimeOptions();
+    void OnRestore();
+    void OnExit();
+    void OnTrayExit();
+    void OnClose();
+    // The menu item of a command id (menu bar or tray menu), or null.
+    QAction *Command(int id) const;
+    // The tray menu's one popup, whose items the tray icon opens.
+    QMenu *TrayPopup() const;
+    // --- end of commands ---
+
     // Members in the order the program's design gives them.
     QIcon m_hIcon;
     QMenu m_trayMenu;
@@ -98,6 +137,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Commands: minimise to the tray, the "Nitya Devi" field's focus.
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateControls();
@@ -108,6 +150,12 @@ private:
     void SetTimer(int milliseconds);
     void KillTimer();
     void ShowPlanetPositions(const display::DisplayTexts &texts);
+    // Commands (CTevrinDlgCommands.cpp).
+    void BuildMenus();
+    void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void ShowWindowShown();
+    void ReleaseFonts();
+    void PostOk();
 
     QWidget *m_pClient = nullptr;  // the dialog's client area below the menu bar
     QLabel *m_pMantraLine = nullptr;

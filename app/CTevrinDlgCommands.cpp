@@ -1,0 +1,240 @@
+// The main window's behaviour towards the user: the menu bar and the tray
+// menu with their commands, hiding to the tray and coming back, the mantra
+// toggle, and the ways in which the program ends. Each path does its own part
+// of the clean-up:
+//
+//   path          stops timer  closes record  saves  fonts  result
+//   Close         yes          yes            yes    no     IDCANCEL
+//   menu Exit     yes          yes            no     yes    IDOK
+//   tray Exit     no           no             no     yes    IDOK
+//   Enter / Esc   no           no             no     no     IDOK / IDCANCEL
+#include "CTevrinDlg.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QWindowStateChangeEvent>
+
+#include "CAboutDlg.h"
+#include "CDateTimeOptions.h"
+#include "CGlobalSettings.h"
+#include "CSettingsDlg.h"
+#include "DialogControls.h"
+
+namespace {
+
+constexpr int kNityaDeviField = 1045;
+
+struct MenuItem {
+    int id;  // 0: a separator
+    const char *text;
+};
+
+// Menu 130, the menu bar's one popup "More".
+constexpr MenuItem kMoreMenu[] = {
+    {CTevrinDlg::ID_LOCATION_OPTIONS, "Location Options"},
+    {CTevrinDlg::ID_DATE_TIME_OPTIONS, "Date && Time Options"},
+    {CTevrinDlg::ID_ABOUT, "About..."},
+    {0, nullptr},
+    {CTevrinDlg::ID_EXIT, "Exit"},
+};
+
+// Menu 134, the tray menu's popup; its title "Restore" is never shown.
+constexpr MenuItem kTrayMenu[] = {
+    {CTevrinDlg::ID_TRAY_RESTORE, "Restore"},
+    {CTevrinDlg::ID_TRAY_LOCATION_OPTIONS, "Location Options"},
+    {CTevrinDlg::ID_TRAY_DATE_TIME_OPTIONS, "Date && Time Options"},
+    {0, nullptr},
+    {CTevrinDlg::ID_TRAY_ABOUT, "About"},
+    {CTevrinDlg::ID_TRAY_EXIT, "Exit"},
+};
+
+void AddItems(QMenu *menu, const MenuItem *first, const MenuItem *last) {
+    for (const MenuItem *item = first; item != last; ++item) {
+        if (item->id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        // "&&" shows one ampersand; no item has a mnemonic.
+        QAction *action = menu->addAction(QString::fromLatin1(item->text));
+        action->setObjectName(QString::number(item->id));
+        action->setData(item->id);
+    }
+}
+
+// The mouse messages of the tray icon as the shell reports them.
+qintptr TrayMouseMessage(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick: return CTevrinDlg::WM_LBUTTONDBLCLK;
+    case QSystemTrayIcon::Context: return CTevrinDlg::WM_RBUTTONUP;
+    case QSystemTrayIcon::Trigger: return 0x202;      // WM_LBUTTONUP
+    case QSystemTrayIcon::MiddleClick: return 0x208;  // WM_MBUTTONUP
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void CTevrinDlg::BuildMenus() {
+    QMenu *more = m_pMenuBar->addMenu(QStringLiteral("More"));
+    AddItems(more, std::begin(kMoreMenu), std::end(kMoreMenu));
+    QMenu *popup = m_trayMenu.addMenu(QStringLiteral("Restore"));
+    AddItems(popup, std::begin(kTrayMenu), std::end(kTrayMenu));
+}
+
+QAction *CTevrinDlg::Command(int id) const {
+    const QString name = QString::number(id);
+    if (QAction *action = m_pMenuBar->findChild<QAction *>(name))
+        return action;
+    return m_trayMenu.findChild<QAction *>(name);
+}
+
+QMenu *CTevrinDlg::TrayPopup() const {
+    const QList<QAction *> items = m_trayMenu.actions();
+    return items.isEmpty() ? nullptr : items.first()->menu();
+}
+
+void CTevrinDlg::OnSysCommand(unsigned nID) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlg(this);
+        dlg.DoModal();
+    } else if (nID == SC_MINIMIZE) {
+        // Hidden without a tray icon the window could never come back: then it
+        // stays minimised by the window manager, its timer running.
+        if (!QSystemTrayIcon::isSystemTrayAvailable() || !m_nid.isVisible())
+            return;
+        hide();
+        KillTimer();
+        Zodrel_CloseEx(&m_context);
+    }
+}
+
+void CTevrinDlg::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    if ((windowState() & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized)) {
+        // Hiding inside the state change would fight the window manager.
+        QMetaObject::invokeMethod(
+            this, [this] { OnSysCommand(SC_MINIMIZE); }, Qt::QueuedConnection);
+    }
+}
+
+bool CTevrinDlg::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn && watched == m_fields.value(kNityaDeviField)) {
+        // A closing menu hands the focus back; that is no new focus of the field.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            OnNityaDeviFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTevrinDlg::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    OnTrayNotify(IDI_TRAY, TrayMouseMessage(reason));
+}
+
+qintptr CTevrinDlg::OnTrayNotify(quintptr /*wParam*/, qintptr lParam) {
+    if (lParam == WM_LBUTTONDBLCLK) {
+        InitializeDisplay();
+        RefreshDisplay();
+        ShowWindowShown();
+    } else if (lParam == WM_RBUTTONUP) {
+        if (QMenu *popup = TrayPopup()) {
+            // Right edge at the cursor.
+            const QPoint cursor = QCursor::pos();
+            popup->popup(cursor - QPoint(popup->sizeHint().width(), 0));
+        }
+    }
+    return 1;
+}
+
+void CTevrinDlg::ShowWindowShown() {
+    // A window hidden while minimised comes back in its normal state.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CTevrinDlg::OnNityaDeviFocus() {
+    m_bMantraVisible = !m_bMantraVisible;
+    m_pMantraLine->setVisible(m_bMantraVisible);
+}
+
+void CTevrinDlg::OnAbout() {
+    CAboutDlg dlg(this);
+    dlg.DoModal();
+}
+
+void CTevrinDlg::OnLocationOptions() {
+    KillTimer();
+    Zodrel_CloseEx(&m_context);
+    {
+        CSettingsDlg dlg(this);
+        dlg.DoModal();
+    }
+    InitializeDisplay();
+}
+
+void CTevrinDlg::OnDateTimeOptions() {
+    KillTimer();
+    Zodrel_CloseEx(&m_context);
+    {
+        CDateTimeOptions dlg(this);
+        dlg.DoModal();
+    }
+    InitializeDisplay();
+}
+
+void CTevrinDlg::OnTrayLocationOptions() {
+    CSettingsDlg dlg(this);
+    dlg.DoModal();
+}
+
+void CTevrinDlg::OnTrayDateTimeOptions() {
+    CDateTimeOptions dlg(this);
+    dlg.DoModal();
+}
+
+void CTevrinDlg::OnRestore() {
+    ShowWindowShown();
+    InitializeDisplay();
+}
+
+void CTevrinDlg::ReleaseFonts() {
+    // The fields keep their own copies of the fonts, so the window still draws.
+    delete m_pLargeFont;
+    m_pLargeFont = nullptr;
+    delete m_pSmallFont;
+    m_pSmallFont = nullptr;
+}
+
+void CTevrinDlg::PostOk() {
+    QMetaObject::invokeMethod(this, &CTevrinDlg::OnOK, Qt::QueuedConnection);
+}
+
+void CTevrinDlg::OnExit() {
+    KillTimer();
+    Zodrel_CloseEx(&m_context);
+    // No COM apartment exists here to leave.
+    ReleaseFonts();
+    PostOk();
+}
+
+void CTevrinDlg::OnTrayExit() {
+    ReleaseFonts();
+    PostOk();
+}
+
+void CTevrinDlg::OnClose() {
+    KillTimer();
+    Zodrel_CloseEx(&m_context);
+    // A save that fails is reported, and the window still closes: one that
+    // cannot be closed would be worse.
+    SaveReportingErrors([] { SaveSettings(g_GlobalSettings); });
+    OnCancel();
+}
