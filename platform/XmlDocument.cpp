@@ -255,7 +255,20 @@ XmlNode XmlDocument::CreateAttribute(const QString &name) {
 }
 
 XmlLoadStatus XmlDocument::Load(const QString &path) {
-    const pugi::xml_parse_result result = m_doc.load_file(QFile::encodeName(path).constData());
+    const QByteArray name = QFile::encodeName(path);
+    // Only a regular file is parsed: a folder or a device would make the
+    // engine size or read something that is no document.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        const int error = errno;
+        m_doc.reset();
+        return error == ENOENT || error == ENOTDIR ? XmlLoadStatus::NotFound : XmlLoadStatus::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_doc.reset();
+        return XmlLoadStatus::Unreadable;
+    }
+    const pugi::xml_parse_result result = m_doc.load_file(name.constData());
     if (result) return XmlLoadStatus::Loaded;
     m_doc.reset();
     switch (result.status) {
