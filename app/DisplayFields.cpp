@@ -78,6 +78,7 @@ QString Hms(double hours, Buffer &buffer) {
 
 using Getter = void (*)(AlmanacContext *, char *);
 QString Text(Getter getter, AlmanacContext &context, Buffer &buffer) {
+    std::memset(buffer, 0, sizeof buffer);  // no stale line if the getter writes none
     getter(&context, buffer);
     buffer[ZODREL_TEXT_SIZE - 1] = '\0';
     return Widen(buffer);
@@ -216,9 +217,11 @@ DisplayTexts CalculateTexts(AlmanacContext &context) {
     put(Text(Zodrel_GetVedicWeekLord, context, buffer));
     put(Text(Zodrel_GetTidhi, context, buffer));
     put(Text(Zodrel_GetTidhiTatva, context, buffer));
+    std::memset(buffer, 0, sizeof buffer);
     Zodrel_GetMoonsNakshatra(context.moonLongitude, &context, buffer);
     buffer[ZODREL_TEXT_SIZE - 1] = '\0';
     put(Widen(buffer));
+    std::memset(buffer, 0, sizeof buffer);
     Zodrel_GetNakshatradhipathi(context.moonLongitude, buffer);
     buffer[ZODREL_TEXT_SIZE - 1] = '\0';
     put(Widen(buffer));
@@ -236,6 +239,7 @@ DisplayTexts CalculateTexts(AlmanacContext &context) {
         const char *line = context.planetText ? context.planetText[body] : nullptr;
         put(line ? QString::fromLatin1(line, qstrnlen(line, ZODREL_TEXT_SIZE)) : QString());
     }
+    Q_ASSERT(next == kFieldCount);
     return texts;
 }
 

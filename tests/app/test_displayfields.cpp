@@ -276,6 +276,18 @@ TEST(CalculateTexts, MissingEphemerisFolderStillGivesAnAlmanac) {
     Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &prepared.context);  // back to the files
 }
 
+// A record that was never prepared: the library writes nothing, and no text
+// of one field leaks into the next (the ascendant and the nakshatra lord
+// take no record and are computed from the zero inputs).
+TEST(CalculateTexts, ClearedRecordGivesNoLibraryTexts) {
+    CGlobalSettings settings = Defaults();
+    AlmanacContext context{};
+    const DisplayTexts texts = display::RefreshTexts(settings, context);
+    EXPECT_EQ(Field(texts, 1025), "07-May-2024");  // the program's own texts
+    for (int id : {1082, 1076, 1020, 1031, 1033, 1045, 1048, 1055, 1072})
+        EXPECT_EQ(Field(texts, id), "") << id;
+}
+
 // Bangalore (77°35' E, 12°59' N, zone 5:30 E), fixed 2024-05-07 06:00:00,
 // Lahiri. 06:00 IST is 00:30 UT; the day's sunrise comes nine seconds later,
 // so the vedic day is still Monday's, which began at Monday's sunrise.
