@@ -173,9 +173,9 @@ XmlNode XmlNode::AppendChild(const XmlNode &child) {
     if (node.root() == parent.root()) {
         appended = parent.append_move(node);
     } else {
-        // Created outside the tree: copy it in and drop the detached original.
+        // Created outside the tree: copy it in. The detached original stays
+        // where it is, so no handle to it is left dangling.
         appended = parent.append_copy(node);
-        if (appended) node.parent().remove_child(node);
     }
     if (!appended) throw CComError(E_INVALIDARG);
     return XmlNode(pugi::xpath_node(appended));

@@ -41,8 +41,9 @@ public:
     // Makes text the node's only content; an empty text leaves it empty.
     void PutText(const QString &text);
     XmlNode FirstChild() const;
-    // Appends child as the last child; a node standing elsewhere moves.
-    // Returns the appended node.
+    // Appends child as the last child; a node standing elsewhere in the tree
+    // moves. Returns the node in the tree: for a newly created child that is
+    // a copy, and the given handle stays detached.
     XmlNode AppendChild(const XmlNode &child);
     // First match in document order, or a null node.
     XmlNode SelectSingleNode(const QString &pattern, const XmlVariables &variables = {}) const;
