@@ -9,7 +9,7 @@
 #include "CGlobalSettings.h"
 #include "Clock.h"
 #include "DisplayFields.h"
-#include "app_test_main.h"
+#include "QtTestMain.h"
 
 using display::DisplayTexts;
 
@@ -361,4 +361,4 @@ TEST(CalculateTexts, FullMomentBangalore) {
     EXPECT_NEAR(c.lagnaLongitude, 22.0 + 42.0 / 60.0 + 57.0 / 3600.0, 1.0 / 3600.0);
 }
 
-TEVRIN_APP_TEST_MAIN
+int main(int argc, char **argv) { return RunQtTests(argc, argv); }

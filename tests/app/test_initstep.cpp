@@ -14,7 +14,7 @@
 #include "CTevrinDlg.h"
 #include "Clock.h"
 #include "MessageBox.h"
-#include "app_test_main.h"
+#include "QtTestMain.h"
 
 namespace {
 
@@ -26,23 +26,18 @@ struct TestDlg : CTevrinDlg {
     ~TestDlg() override { Zodrel_CloseEx(&m_context); }
 };
 
-// Each test in a fresh working folder, with a fresh settings object, a pinned
-// clock and a recorder for message boxes.
-class InitStep : public ::testing::Test {
+// Each test in a fresh working folder (with the ephemeris files), a fresh
+// settings object, a recorder for message boxes and a pinned clock.
+class InitStep : public DialogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_folder.isValid());
-        m_previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.path().toStdString());
+        DialogTest::SetUp();
         std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
-        g_GlobalSettings = CGlobalSettings();
         m_previousClock = SetClockSource([] { return kClockMoment; });
-        m_previousBox = SetMessageBoxHandler([this](const QString &text) { m_boxes << text; });
     }
     void TearDown() override {
-        SetMessageBoxHandler(m_previousBox);
         SetClockSource(m_previousClock);
-        std::filesystem::current_path(m_previousDir);
+        DialogTest::TearDown();
         g_GlobalSettings = CGlobalSettings();
     }
 
@@ -54,13 +49,9 @@ protected:
         SaveSettings(settings);
     }
 
-    QString SettingsPath() const { return QDir(m_folder.path()).filePath("Tevrin.settings"); }
+    QString SettingsPath() const { return QDir(m_dir.path()).filePath("Tevrin.settings"); }
 
-    QTemporaryDir m_folder;
-    std::filesystem::path m_previousDir;
     ClockSource m_previousClock;
-    MessageBoxHandler m_previousBox;
-    QStringList m_boxes;
 };
 
 }  // namespace
@@ -136,7 +127,7 @@ TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Tevrin><GlobalSettings>");
     file.close();
-    ASSERT_TRUE(QDir(m_folder.path()).mkpath("Tevrin.settings.bad/keep"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("Tevrin.settings.bad/keep"));
 
     TestDlg dlg;
     dlg.InitializeDisplay();
@@ -286,4 +277,4 @@ TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
-TEVRIN_APP_TEST_MAIN
+int main(int argc, char **argv) { return RunQtTests(argc, argv); }
