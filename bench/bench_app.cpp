@@ -1,6 +1,7 @@
 // The program's speed and resources:
 //   start-up   process start to the first filled window (a child process)
-//   refresh    one warm refresh: record to 41 texts, and with the repaint
+//   refresh    one warm refresh: record to 41 texts on the controls, and
+//              with the paint that follows
 //   idle       CPU time of the idle program at a 1-second refresh
 //   memory     resident memory before and after 600 refreshes
 // Targets: start-up < 500 ms, refresh < 2 ms, idle CPU < 1 %, no growth.
@@ -28,6 +29,7 @@
 #include "CGlobalSettings.h"
 #include "CTevrinApp.h"
 #include "CTevrinDlg.h"
+#include "Clock.h"
 #include "MessageBox.h"
 
 namespace {
@@ -198,6 +200,9 @@ int main(int argc, char **argv) {
         dlg.RefreshDisplay();
         QCoreApplication::processEvents();
     }
+    // Each refresh a second later, so that the clock fields change as on a tick.
+    static std::time_t now = std::time(nullptr);
+    SetClockSource([] { return ++now; });
     std::vector<double> refresh, painted;
     QElapsedTimer timer;
     for (int i = 0; i < 500; ++i) {
@@ -206,12 +211,13 @@ int main(int argc, char **argv) {
         refresh.push_back(timer.nsecsElapsed() / 1e6);
         timer.start();
         dlg.RefreshDisplay();
-        dlg.repaint();
+        QCoreApplication::processEvents();  // paints the fields that changed
         painted.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("warm refresh (record to 41 texts): median %.3f ms, max %.3f ms (target < 2)\n",
                 Median(refresh), *std::max_element(refresh.begin(), refresh.end()));
-    std::printf("warm refresh with the repaint: median %.3f ms\n", Median(painted));
+    std::printf("warm refresh with the repaint of the changed fields: median %.3f ms\n",
+                Median(painted));
 
     const long before = ResidentKb();
     for (int i = 0; i < 600; ++i) {
