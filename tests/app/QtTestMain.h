@@ -1,6 +1,7 @@
 // The main of the dialog tests: GoogleTest inside a QApplication on the
 // offscreen platform (also when the test list is read at build time, where
-// no display and no test environment exist).
+// no display and no test environment exist), in UTC so that a pinned clock
+// reads a known moment.
 #pragma once
 
 #include "CGlobalSettings.h"
@@ -14,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 inline int RunQtTests(int argc, char **argv) {
+    setenv("TZ", "UTC", 1);
+    tzset();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,0 +1,426 @@
+// The main window's commands on the offscreen platform: its two menus, the
+// tray icon's messages, the mantra toggle, the option dialogs around the init
+// step, and what each of the five ways out leaves behind. The offscreen
+// platform has no tray host, so minimising here shows the no-tray behaviour;
+// hiding to a real tray is the Xvfb script's part.
+#include "CGlobalSettings.h"
+#include "CTevrinDlg.h"
+#include "Clock.h"
+#include "QtTestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
+
+// The window leaves its record to the shut-down paths; tests that end without
+// one release it here.
+struct TestDlg : CTevrinDlg {
+    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
+};
+
+class Commands : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
+        m_oldClock = SetClockSource([] { return kClockMoment; });
+    }
+    void TearDown() override {
+        SetClockSource(m_oldClock);
+        DialogTest::TearDown();
+        g_GlobalSettings = CGlobalSettings();
+    }
+
+    // Settings as a previous run left them: the defaults, then change.
+    static void Store(const std::function<void(CGlobalSettings &)> &change) {
+        CGlobalSettings settings;
+        settings.SetDefaults();
+        change(settings);
+        SaveSettings(settings);
+    }
+    static void StoreFixedMoment() {
+        Store([](CGlobalSettings &s) {
+            s.m_strUseUserDateTime = QStringLiteral("1");
+            s.m_strUserDate = QStringLiteral("2024-05-07");
+            s.m_strUserTime = QStringLiteral("06:00:00");
+        });
+    }
+    static QByteArray SettingsFile() {
+        QFile file(QStringLiteral("Tevrin.settings"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Runs act on the next modal dialog as soon as it is up.
+    static void WhenModal(std::function<void(QDialog &)> act) {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(*dialog);
+            }
+        });
+        poll->start(10);
+    }
+    static void Click(QDialog &dialog, int id) {
+        auto *button = dialog.findChild<QPushButton *>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+
+    // DoModal with during run inside its loop; a run that does not end within
+    // ten seconds is ended with -1.
+    static int RunModal(TestDlg &dlg, const std::function<void()> &during) {
+        QTimer::singleShot(0, &dlg, during);
+        QTimer::singleShot(10000, &dlg, [&dlg] { dlg.EndDialog(-1); });
+        return dlg.DoModal();
+    }
+
+    ClockSource m_oldClock;
+};
+
+struct Item {
+    int id;  // 0: separator
+    const char *text;
+};
+
+void ExpectItems(const QMenu *menu, const std::vector<Item> &items) {
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QAction *action = actions[qsizetype(i)];
+        if (items[i].id == 0) {
+            EXPECT_TRUE(action->isSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(action->objectName(), QString::number(items[i].id));
+        EXPECT_EQ(action->text(), QLatin1String(items[i].text));
+        // "&&" shows one ampersand and makes no mnemonic.
+        if (action->text().contains(QLatin1Char('&'))) {
+            EXPECT_EQ(action->iconText(), QString(action->text()).replace("&&", "&"));
+        }
+        EXPECT_FALSE(action->isCheckable());
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+}
+
+TEST_F(Commands, MenuBarAndTrayMenuHoldTheirItemsInOrder) {
+    TestDlg dlg;
+    const QList<QAction *> bar = dlg.m_pMenuBar->actions();
+    ASSERT_EQ(bar.size(), 1);
+    EXPECT_EQ(bar[0]->text(), QStringLiteral("More"));
+    ExpectItems(bar[0]->menu(), {{32771, "Location Options"},
+                                 {32780, "Date && Time Options"},
+                                 {32772, "About..."},
+                                 {0, nullptr},
+                                 {32774, "Exit"}});
+    ASSERT_EQ(dlg.m_trayMenu.actions().size(), 1);
+    EXPECT_EQ(dlg.m_trayMenu.actions()[0]->text(), QStringLiteral("Restore"));
+    ExpectItems(dlg.TrayPopup(), {{32775, "Restore"},
+                                  {32776, "Location Options"},
+                                  {32781, "Date && Time Options"},
+                                  {0, nullptr},
+                                  {32778, "About"},
+                                  {32779, "Exit"}});
+}
+
+TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
+    TestDlg dlg;
+    ASSERT_TRUE(dlg.isHidden());
+    EXPECT_EQ(dlg.OnTrayNotify(128, 0x200), 1);  // a mouse move: nothing
+    EXPECT_FALSE(dlg.IsContextPrepared());
+    EXPECT_TRUE(dlg.isHidden());
+
+    EXPECT_EQ(dlg.OnTrayNotify(128, CTevrinDlg::WM_LBUTTONDBLCLK), 1);
+    EXPECT_FALSE(dlg.isHidden());
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_timer.interval(), 1000);
+    EXPECT_EQ(dlg.FieldText(1004), QStringLiteral("06:00:00"));
+    EXPECT_EQ(dlg.FieldText(1025), QStringLiteral("07-May-2024"));
+    // Again while shown: the record is closed and prepared anew, one timer.
+    EXPECT_EQ(dlg.OnTrayNotify(7, CTevrinDlg::WM_LBUTTONDBLCLK), 1);
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    EXPECT_EQ(CFont::LiveCount(), 2);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
+}
+
+TEST_F(Commands, TrayRightClickOpensThePopupLeftOfTheCursor) {
+    TestDlg dlg;
+    QCursor::setPos(600, 300);
+    const QPoint cursor = QCursor::pos();
+    EXPECT_EQ(dlg.OnTrayNotify(128, CTevrinDlg::WM_RBUTTONUP), 1);
+    QMenu *popup = dlg.TrayPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry().right() + 1, cursor.x());
+    EXPECT_EQ(popup->geometry().top(), cursor.y());
+    popup->hide();
+}
+
+TEST_F(Commands, NityaDeviFocusTogglesTheMantraLine) {
+    StoreFixedMoment();
+    TestDlg dlg;
+    dlg.InitializeDisplay();
+    QWidget *mantra = dlg.Control(1048);
+    QWidget *field = dlg.Control(1045);
+    ASSERT_NE(mantra, nullptr);
+    ASSERT_NE(field, nullptr);
+    mantra->hide();
+    auto focus = [field](Qt::FocusReason reason) {
+        QFocusEvent event(QEvent::FocusIn, reason);
+        QApplication::sendEvent(field, &event);
+    };
+    focus(Qt::TabFocusReason);
+    EXPECT_TRUE(dlg.m_bMantraVisible);
+    EXPECT_FALSE(mantra->isHidden());
+    focus(Qt::MouseFocusReason);
+    EXPECT_FALSE(dlg.m_bMantraVisible);
+    EXPECT_TRUE(mantra->isHidden());
+    // A closing menu giving the focus back is no new focus of the field.
+    focus(Qt::PopupFocusReason);
+    EXPECT_TRUE(mantra->isHidden());
+    // Another field's focus changes nothing.
+    QFocusEvent other(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(dlg.Control(1047), &other);
+    EXPECT_TRUE(mantra->isHidden());
+}
+
+TEST_F(Commands, MinimiseWithoutATrayHostKeepsTheWindowAndItsTimer) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.OnSysCommand(CTevrinDlg::SC_MINIMIZE);
+    EXPECT_FALSE(dlg.isHidden());
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    // Through the window state, as the minimise box reports it.
+    dlg.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.isHidden());
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    dlg.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(dlg.isMinimized());
+}
+
+struct ExitCase {
+    const char *name;
+    std::function<void(TestDlg &)> act;
+    int result;
+    bool saves;
+    bool timerRuns;  // afterwards
+    bool prepared;   // afterwards
+    int fonts;       // alive afterwards
+};
+
+TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
+    const auto key = [](int k) {
+        return [k](TestDlg &dlg) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(dlg.Control(1033), &press);
+        };
+    };
+    const ExitCase cases[] = {
+        {"close box", [](TestDlg &dlg) { dlg.close(); }, IDCANCEL, true, false, false, 2},
+        {"menu Exit", [](TestDlg &dlg) { dlg.Command(32774)->trigger(); }, IDOK, false, false, false, 0},
+        {"tray Exit", [](TestDlg &dlg) { dlg.Command(32779)->trigger(); }, IDOK, false, true, true, 0},
+        {"Enter", key(Qt::Key_Return), IDOK, false, true, true, 2},
+        {"Esc", key(Qt::Key_Escape), IDCANCEL, false, true, true, 2},
+    };
+    for (const auto &c : cases) {
+        Store([](CGlobalSettings &) {});
+        const QByteArray before = SettingsFile();
+        TestDlg dlg;
+        const int result = RunModal(dlg, [&] {
+            EXPECT_TRUE(dlg.m_nid.isVisible()) << c.name;
+            g_GlobalSettings.m_strCity = QStringLiteral("Changed, Elsewhere");
+            c.act(dlg);
+        });
+        EXPECT_EQ(result, c.result) << c.name;
+        const QByteArray after = SettingsFile();
+        EXPECT_EQ(after != before, c.saves) << c.name;
+        EXPECT_EQ(after.contains("Changed, Elsewhere"), c.saves) << c.name;
+        EXPECT_EQ(dlg.m_timer.isActive(), c.timerRuns) << c.name;
+        EXPECT_EQ(dlg.IsContextPrepared(), c.prepared) << c.name;
+        EXPECT_EQ(CFont::LiveCount(), c.fonts) << c.name;
+        EXPECT_FALSE(dlg.m_nid.isVisible()) << c.name;  // the tray icon is gone
+        EXPECT_TRUE(m_boxes.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(Commands, CloseWithAFailingSaveReportsAndStillEnds) {
+    Store([](CGlobalSettings &) {});
+    TestDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        // The settings file's place is taken by a folder: the save fails.
+        QFile::remove(QStringLiteral("Tevrin.settings"));
+        std::filesystem::create_directory("Tevrin.settings");
+        dlg.close();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("COM ERROR "))) << m_boxes[0].toStdString();
+    EXPECT_GT(m_boxes[0].size(), 10);
+    EXPECT_FALSE(dlg.m_timer.isActive());
+}
+
+TEST_F(Commands, CloseWhileHiddenSavesAndEnds) {
+    Store([](CGlobalSettings &) {});
+    TestDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        dlg.hide();
+        g_GlobalSettings.m_strTimeOut = QStringLiteral("9");
+        dlg.close();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(SettingsFile().contains("<TimeOut>9</TimeOut>"));
+}
+
+TEST_F(Commands, RestoreShowsAndRunsTheInitStepOnce) {
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    for (int i = 0; i < 3; ++i)
+        dlg.Command(32775)->trigger();
+    EXPECT_FALSE(dlg.isHidden());
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_nTimerId, quintptr(CTevrinDlg::IDT_REFRESH));
+    EXPECT_EQ(CFont::LiveCount(), 2);
+}
+
+TEST_F(Commands, MenuBarOptionsStopEverythingAndRunTheInitStepAfterCancel) {
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    ASSERT_TRUE(dlg.m_timer.isActive());
+    // A change on disk that only the init step after the dialog can pick up.
+    Store([](CGlobalSettings &s) { s.m_strTimeOut = QStringLiteral("5"); });
+    for (int id : {32771, 32780}) {
+        bool stoppedDuring = false;
+        WhenModal([&](QDialog &dialog) {
+            stoppedDuring = !dlg.m_timer.isActive() && !dlg.IsContextPrepared();
+            Click(dialog, IDCANCEL);
+        });
+        dlg.Command(id)->trigger();
+        EXPECT_TRUE(stoppedDuring) << id;
+        EXPECT_TRUE(dlg.IsContextPrepared()) << id;
+        EXPECT_TRUE(dlg.m_timer.isActive()) << id;
+        EXPECT_EQ(dlg.m_timer.interval(), 5000) << id;
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
+}
+
+TEST_F(Commands, MenuBarLocationOptionsOkShowsTheNewPlace) {
+    StoreFixedMoment();
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    const QString bangaloreSunrise = dlg.FieldText(1010);
+    ASSERT_FALSE(bangaloreSunrise.isEmpty());
+    WhenModal([](QDialog &dialog) {
+        // Typed as the user may type them: far-out degrees and no zone at all.
+        dialog.findChild<QLineEdit *>(QStringLiteral("1025"))->setText(QStringLiteral("999"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("1029"))->clear();
+        dialog.findChild<QLineEdit *>(QStringLiteral("1030"))->clear();
+        Click(dialog, IDOK);
+    });
+    dlg.Command(32771)->trigger();
+    EXPECT_TRUE(dlg.IsContextPrepared());
+    EXPECT_FALSE(dlg.m_timer.isActive());  // fixed moment: no timer
+    EXPECT_TRUE(SettingsFile().contains("<LongitudeHH>999</LongitudeHH>"));
+    EXPECT_TRUE(SettingsFile().contains("<TimeZoneHH></TimeZoneHH>") ||
+                SettingsFile().contains("<TimeZoneHH/>"));
+    EXPECT_NE(dlg.FieldText(1010), bangaloreSunrise);
+    EXPECT_EQ(dlg.FieldText(1004), QStringLiteral("06:00:00"));
+    EXPECT_FALSE(dlg.FieldText(1031).isEmpty());
+    // Later refreshes of such values go on working too.
+    for (int i = 0; i < 3; ++i)
+        dlg.RefreshDisplay();
+    EXPECT_EQ(dlg.FieldText(1025), QStringLiteral("07-May-2024"));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
+}
+
+TEST_F(Commands, TrayOptionsOnlyRunTheDialog) {
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    bool runningDuring = false;
+    WhenModal([&](QDialog &dialog) {
+        runningDuring = dlg.m_timer.isActive() && dlg.IsContextPrepared();
+        auto *refresh = dialog.findChild<QComboBox *>(QStringLiteral("1064"));
+        refresh->setCurrentIndex(4);  // 5 seconds
+        Click(dialog, IDOK);
+    });
+    dlg.Command(32776)->trigger();
+    EXPECT_TRUE(runningDuring);
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_timer.interval(), 1000);  // until the next init step
+    EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QStringLiteral("5"));
+    EXPECT_TRUE(SettingsFile().contains("<TimeOut>5</TimeOut>"));
+
+    WhenModal([](QDialog &dialog) { Click(dialog, IDCANCEL); });
+    dlg.Command(32781)->trigger();
+    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.IsContextPrepared());
+
+    dlg.Command(32775)->trigger();  // Restore: the init step takes the new interval
+    EXPECT_EQ(dlg.m_timer.interval(), 5000);
+}
+
+TEST_F(Commands, MenuBarDateTimeOptionsOkSwitchesToTheFixedMoment) {
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    ASSERT_TRUE(dlg.m_timer.isActive());
+    WhenModal([](QDialog &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("1071"))->setChecked(true);
+        Click(dialog, IDOK);
+    });
+    dlg.Command(32780)->trigger();
+    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_nTimerId, CTevrinDlg::kNoTimer);
+    EXPECT_TRUE(SettingsFile().contains("<UseUserDateTime>1</UseUserDateTime>"));
+    EXPECT_EQ(dlg.FieldText(1004), g_GlobalSettings.m_strUserTime);
+}
+
+TEST_F(Commands, AboutFromEveryPlaceLeavesTheStateAlone) {
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    const QByteArray before = SettingsFile();
+    const std::function<void()> opens[] = {
+        [&] { dlg.Command(32772)->trigger(); },
+        [&] { dlg.Command(32778)->trigger(); },
+        [&] { dlg.OnSysCommand(CTevrinDlg::IDM_ABOUTBOX); },
+        [&] { dlg.OnSysCommand(CTevrinDlg::IDM_ABOUTBOX | 0x3); },  // low bits are masked off
+    };
+    for (const auto &open : opens) {
+        QString title;
+        WhenModal([&](QDialog &dialog) {
+            title = dialog.windowTitle();
+            Click(dialog, IDOK);
+        });
+        open();
+        EXPECT_EQ(title, QStringLiteral("About Tevrin"));
+        EXPECT_TRUE(dlg.m_timer.isActive());
+        EXPECT_TRUE(dlg.IsContextPrepared());
+    }
+    EXPECT_EQ(SettingsFile(), before);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) { return RunQtTests(argc, argv); }
