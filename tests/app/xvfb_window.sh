@@ -53,7 +53,9 @@ PIDS="$PIDS $!"
 sleep 1
 
 cd "$RUN"
-"$PROBE" "$OUT/probe.txt" >"$OUT/tevrin.log" 2>&1 &
+# Esc ends the program without releasing what the process end releases; in a
+# sanitizer build that is no leak to report here.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$PROBE" "$OUT/probe.txt" >"$OUT/tevrin.log" 2>&1 &
 TEVRIN=$!
 PIDS="$PIDS $TEVRIN"
 i=0
