@@ -69,8 +69,11 @@ void BuildTables(AlmanacContext &c) {
     double n = m + c.nextSunrise / 24.0 + 1.0;   // the next sunrise
     // Clock hours lose the date: a sunset after local midnight (far north in
     // summer time, or a zone far from the place's meridian) reads smaller
-    // than the sunrise. Whole days put the three back in order.
+    // than the sunrise, and after a sunrise at midnight (read as 24) the
+    // next one falls two dates on. Whole days put the three back in order,
+    // the next sunrise after the moment.
     if (ss < s) ss += 1.0;
+    if (n <= c.julianDayUT) n += 1.0;
     if (n < ss) n += 1.0;
 
     // BuildHoraTable: 12 day horas, 12 night horas.
@@ -168,8 +171,26 @@ ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context) {
     double unusedSet = 0.0;
     Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, c.julianDayUT, c.timeZone,
                        &c.nextSunrise, &unusedSet, &c.sunriseJulianDay, c.epheFlags);
-    Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, c.sunriseJulianDay - 1.0 - 1.0 / 24,
-                       c.timeZone, &c.sunrise, &c.sunset, &c.sunriseJulianDay, c.epheFlags);
+    const double next = c.sunriseJulianDay;
+    Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, next - 1.0 - 1.0 / 24, c.timeZone,
+                       &c.sunrise, &c.sunset, &c.sunriseJulianDay, c.epheFlags);
+    // Far from the equator the sunrise can move by more than that hour from
+    // one day to the next, and the search lands on the next sunrise again.
+    // Then look a day further back and step forward to the last sunrise
+    // before the moment.
+    if (c.sunriseJulianDay > c.julianDayUT) {
+        double from = next - 2.0 - 1.0 / 24;
+        for (int step = 0; step < 3; ++step) {
+            double rise = 0.0, set = 0.0, riseJulianDay = 0.0;
+            Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, from, c.timeZone, &rise, &set,
+                               &riseJulianDay, c.epheFlags);
+            if (riseJulianDay > c.julianDayUT) break;
+            c.sunrise = rise;
+            c.sunset = set;
+            c.sunriseJulianDay = riseJulianDay;
+            from = riseJulianDay;
+        }
+    }
 
     BuildTables(c);
     CalculatePlanets(c);

@@ -48,6 +48,14 @@ protected:
     AlmanacContext c;
 };
 
+// Which ephemeris answered for the Moon at the record's moment.
+int EphemerisUsed(const AlmanacContext &c) {
+    double xx[6];
+    char error[AS_MAXCH];
+    int flags = swe_calc_ut(c.julianDayUT, SE_MOON, c.epheFlags, xx, error);
+    return flags & (SEFLG_SWIEPH | SEFLG_MOSEPH);
+}
+
 struct RealMoment {
     const char *name;
     Place place;
@@ -80,6 +88,7 @@ TEST_F(Calculated, RealPlacesGiveTheirSunEventsPositionsAndWeekdays) {
         EXPECT_NEAR(c.moonLongitude, m.moon, 0.001);
         EXPECT_EQ(c.weekday, m.weekday);
         EXPECT_EQ(c.vedicWeekday, m.vedicWeekday);
+        EXPECT_EQ(EphemerisUsed(c), SEFLG_SWIEPH);  // the data files, not the fallback
         EXPECT_NEAR(c.julianDayLocal - c.julianDayUT, m.place.timeZone / 24.0, 1e-8);
         EXPECT_DOUBLE_EQ(c.julianDayLocal,
                          Zodrel_GetJulianDate(m.year, m.month, m.day, m.localTime));
@@ -308,6 +317,7 @@ TEST_F(Calculated, WithoutEphemerisFilesTheBuiltInModelStillAnswers) {
     Zodrel_CloseEx(&c);
     Zodrel_InitializeEx("/nonexistent/ephe", &c);
     Calculate(kBangalore, 2024, 5, 7, 6.0);
+    EXPECT_EQ(EphemerisUsed(c), SEFLG_MOSEPH);  // the built-in model answered
     EXPECT_NEAR(c.sunLongitude, 46.9565, 0.001);
     EXPECT_NEAR(c.moonLongitude, 31.7097, 0.003);
     EXPECT_NEAR(c.sunrise, 6.0084, 10 * kSecond);
@@ -316,6 +326,8 @@ TEST_F(Calculated, WithoutEphemerisFilesTheBuiltInModelStillAnswers) {
     ExpectConsistentTables(c);
     Zodrel_CloseEx(&c);
     Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c);
+    Calculate(kBangalore, 2024, 5, 7, 6.0);
+    EXPECT_EQ(EphemerisUsed(c), SEFLG_SWIEPH);  // and the data files are back
 }
 
 bool ClockHours(double h) { return std::isfinite(h) && h > 0.0 && h <= 24.0; }
@@ -338,12 +350,16 @@ TEST_F(Calculated, PolarDaysAndNightsStayFiniteAndOrdered) {
                 ASSERT_TRUE(ClockHours(c.sunrise)) << c.sunrise;
                 ASSERT_TRUE(ClockHours(c.sunset)) << c.sunset;
                 ASSERT_TRUE(ClockHours(c.nextSunrise)) << c.nextSunrise;
-                ASSERT_TRUE(std::isfinite(c.sunriseJulianDay));
+                // The day's sunrise lies before the moment, at most two days
+                // back (Swiss Ephemeris' own searches wander there at times).
+                ASSERT_LE(c.sunriseJulianDay, c.julianDayUT);
+                ASSERT_GT(c.sunriseJulianDay, c.julianDayUT - 2.0);
                 ASSERT_TRUE(std::isfinite(c.trueLocalTime));
                 for (int k = 0; k < ZODREL_MUHURTA_TABLE_SIZE; ++k)
                     ASSERT_TRUE(std::isfinite(c.muhurtaTable[k]));
                 ExpectConsistentTables(c);
-                ASSERT_LE(c.horaTable[24] - c.horaTable[0], 2.0);
+                ASSERT_LE(c.horaTable[24] - c.julianDayUT, 1.1);  // about a day around
+                ASSERT_LE(c.julianDayUT - c.horaTable[0], 1.1);   // the moment
                 ASSERT_TRUE(c.vedicWeekday >= 0 && c.vedicWeekday <= 6);
                 if (c.sunrise == 24.0 && c.sunset == 24.0) ++polarDays;
             }
@@ -359,6 +375,7 @@ TEST_F(Calculated, PolarNightIsDividedFromLocalMidnight) {
     EXPECT_EQ(c.nextSunrise, 24.0);
     const double midnight = Zodrel_GetJulianDate(2024, 12, 21, 0.0) - c.timeZone / 24;
     EXPECT_NEAR(c.horaTable[0], midnight, 1e-9);
+    EXPECT_NEAR(c.sunriseJulianDay, midnight, 1e-9);
     EXPECT_NEAR(c.horaTable[12], midnight, 1e-9);  // no daylight
     EXPECT_NEAR(c.horaTable[24], midnight + 1, 1e-9);
     EXPECT_NEAR(c.muhurtaTable[1] - c.muhurtaTable[0], 1.0 / 30, 1e-9);
