@@ -1,0 +1,324 @@
+#!/bin/bash
+# Tevrin's commands on a real X desktop (Xvfb, openbox, trayer), driven from
+# outside with plain xdotool (XTest). The probe build of the program reports
+# its state to a file; this script reads it to find where to click and what
+# each command did. Steps:
+#   minimise hides the window, stops the timer, keeps the tray icon;
+#   a double-click on the tray icon shows it again with a running timer;
+#   a right-click opens the six-item tray menu left of the cursor; "Restore";
+#   menu bar "Location Options": search "Chennai" in the bundled atlas, choose
+#   it, OK: the window shows Chennai's almanac and the settings hold it;
+#   the date and time dialog and the about box (pictures of each dialog);
+#   the close box writes the settings and ends; Enter, Esc, the menu-bar Exit
+#   and the tray Exit end without writing; without a tray host minimising
+#   only minimises and the window comes back.
+# Pictures and logs go to BUILD/xvfb-commands.
+#   xvfb_commands.sh BUILD_DIR PROBE_EXECUTABLE
+set -u
+BUILD=$(cd "$1" && pwd)
+PROBE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT="$BUILD/xvfb-commands"
+RUN="$OUT/run"
+STATE="$OUT/state.txt"
+
+for tool in Xvfb openbox trayer xdotool xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup.sh installs it)"; exit 1; }
+done
+
+rm -rf "$OUT"
+mkdir -p "$RUN/Atlas"
+ln -s "$(pkg-config --variable=ephedir swe)" "$RUN/ephe"
+if [ -f "$BUILD/Atlas/Locations.mdb" ]; then
+  cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"
+else
+  echo "no bundled atlas in $BUILD/Atlas: the search step will fail"
+fi
+
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+note() { echo "-- $*"; }
+
+W=""
+XVFB="" OPENBOX="" TRAYER="" TEVRIN=""
+cleanup() {
+  for pid in $TEVRIN $TRAYER $OPENBOX $XVFB; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT INT TERM
+
+display=""
+for n in 81 82 83 84 85 86 87 88 89; do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB=$!
+export DISPLAY="$display"
+export QT_QPA_PLATFORM=xcb
+unset DBUS_SESSION_BUS_ADDRESS
+i=0
+until xwininfo -root >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start"; exit 1; }; sleep 0.1
+done
+openbox >"$OUT/openbox.log" 2>&1 &
+OPENBOX=$!
+sleep 1
+
+start_trayer() {
+  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 36 \
+    --SetDockType true --transparent false >"$OUT/trayer.log" 2>&1 &
+  TRAYER=$!
+  sleep 1
+}
+stop_trayer() {
+  kill "$TRAYER" 2>/dev/null; wait "$TRAYER" 2>/dev/null; TRAYER=""; sleep 0.5
+}
+
+# The settings of a previous run: Bangalore, the system clock, 1 s refresh.
+write_settings() {
+  printf '%s' '<Tevrin><GlobalSettings><ISDefault>YES</ISDefault><City>Bangalore, India</City><DST>NO</DST><Ayanamsha>1</Ayanamsha><LongitudeHH>77</LongitudeHH><LongitudeMM>35</LongitudeMM><LongitudeZone>E</LongitudeZone><LatitudeHH>12</LatitudeHH><LatitudeMM>59</LatitudeMM><LatitudeZone>N</LatitudeZone><TimeZoneHH>5</TimeZoneHH><TimeZoneMM>30</TimeZoneMM><TimeZoneZone>E</TimeZoneZone><TimeOut>1</TimeOut><UserDate>2024-05-07</UserDate><UserTime>06:00:00</UserTime><UseLMT>0</UseLMT><UseUserDateTime>0</UseUserDateTime></GlobalSettings></Tevrin>' \
+    >"$RUN/Tevrin.settings"
+}
+
+st() { cat "$STATE" 2>/dev/null; }
+has() { st | grep -q -- "$1"; }
+# wait_has PATTERN [tenths of a second]
+wait_has() {
+  local n=0 limit=${2:-50}
+  until has "$1"; do
+    n=$((n + 1)); [ $n -lt "$limit" ] || return 1; sleep 0.1
+  done
+}
+wait_not() {
+  local n=0 limit=${2:-50}
+  while has "$1"; do
+    n=$((n + 1)); [ $n -lt "$limit" ] || return 1; sleep 0.1
+  done
+}
+expect() { wait_has "$1" "${3:-50}" || fail "$2 (no '$1' in the state)"; }
+field() { st | sed -n "s/^field $1 //p" | head -n 1; }
+text_of() { st | sed -n "s/^text $1 //p" | head -n 1; }
+window_id() { st | sed -n 's/^window \([0-9]*\) .*/\1/p'; }
+modal_id() { st | sed -n 's/^modal \([0-9]*\) .*/\1/p'; }
+# centre KIND ID: the middle of a reported rectangle ("control 1001", "menu 32771").
+centre() {
+  st | awk -v k="$1" -v id="$2" '$1 == k && $2 == id { print int($3 + $5 / 2), int($4 + $6 / 2); exit }'
+}
+click_at() {  # click_at "X Y" [button]
+  [ -n "$1" ] || { fail "nothing to click"; return 1; }
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $1 click "${2:-1}"
+}
+tray_centre() {
+  st | awk '$1 == "tray" { print int($4 + $6 / 2), int($5 + $7 / 2); exit }'
+}
+tray_icons() {  # number of Tevrin icon windows embedded in the tray host
+  local host
+  host=$(xwininfo -root -tree | awk '/"panel"/ { print $1; exit }')
+  [ -n "$host" ] || { echo 0; return; }
+  xwininfo -tree -id "$host" | grep -c '"Tevrin": '
+}
+ticking() {  # the "Standard Time" field changes within three seconds
+  local first
+  first=$(field 1004)
+  local n=0
+  while [ "$(field 1004)" = "$first" ]; do
+    n=$((n + 1)); [ $n -lt 30 ] || return 1; sleep 0.1
+  done
+}
+
+start_tevrin() {
+  rm -f "$STATE"
+  (cd "$RUN" && exec "$PROBE" "$STATE") >>"$OUT/tevrin.log" 2>&1 &
+  TEVRIN=$!
+  wait_has "visible 1" 100 || { fail "the window never came up"; return 1; }
+  sleep 1.5  # let the window manager and the tray host settle
+  W=$(window_id)
+  [ -n "$W" ] || { fail "no window id"; return 1; }
+  xdotool windowactivate --sync "$W" >/dev/null 2>&1
+  sleep 0.3
+}
+wait_end() {  # the program ends within five seconds
+  local n=0
+  while kill -0 "$TEVRIN" 2>/dev/null; do
+    n=$((n + 1)); [ $n -lt 50 ] || { fail "$1: the program did not end"; kill "$TEVRIN"; break; }
+    sleep 0.1
+  done
+  wait "$TEVRIN" 2>/dev/null
+  TEVRIN=""
+}
+open_more_item() {  # open_more_item ID: the menu bar's "More", then an item
+  click_at "$(centre menubar More)"
+  wait_has "^menu $1 " 30 || { fail "menu item $1 not shown"; return 1; }
+  click_at "$(centre menu "$1")"
+}
+
+# ---------------------------------------------------------------- with tray
+start_trayer
+write_settings
+start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
+has "tray 1 1" || fail "no tray icon at start"
+[ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host holds no icon"
+import -window "$W" "$OUT/main-window.png"
+BANGALORE_SUNRISE=$(field 1010)
+ticking || fail "the timer does not run at start"
+
+note "minimise hides the window to the tray"
+xdotool windowminimize "$W"
+expect "visible 0" "minimise did not hide the window"
+expect "^timer 0" "minimise did not stop the timer"
+expect "prepared 0" "minimise did not close the record"
+has "tray 1 1" || fail "the tray icon went with the window"
+[ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host lost the icon"
+if xwininfo -id "$W" | grep -q IsViewable; then fail "the window is still on screen"; fi
+
+note "a double-click on the tray icon shows it again"
+TRAY=$(tray_centre)
+# shellcheck disable=SC2086
+xdotool mousemove --sync $TRAY click --repeat 2 --delay 120 1
+expect "visible 1 minimized 0" "the double-click did not show the window"
+expect "^timer 1 1000" "no timer after the double-click"
+expect "prepared 1" "no record after the double-click"
+ticking || fail "the values do not refresh after the double-click"
+
+note "a right-click opens the tray menu with its right edge at the cursor"
+# shellcheck disable=SC2086
+xdotool mousemove --sync $TRAY click 3
+if wait_has "^popup 1 " 30; then
+  read -r _ _ px py pw ph items <<<"$(st | grep '^popup ')"
+  [ "$items" = 6 ] || fail "the tray menu holds $items entries, not 6"
+  cx=${TRAY% *}
+  [ $((px + pw)) -eq "$cx" ] || note "menu right edge $((px + pw)) vs cursor $cx (moved by the screen edge?)"
+  [ $((px + pw)) -le $((cx + 1)) ] || fail "the tray menu is not left of the cursor"
+  import -window root "$OUT/tray-menu.png"
+  note "Restore while shown"
+  click_at "$(centre menu 32775)"
+  expect "^popup 0 " "the tray menu stayed open"
+  expect "prepared 1" "Restore left no record"
+  expect "^timer 1 1000" "Restore left no timer"
+  expect "fonts 2" "Restore left another number of fonts than two"
+  ticking || fail "Restore stopped the refreshes"
+else
+  fail "the right-click opened no tray menu"
+fi
+
+note "menu bar Location Options: search Chennai, choose it, OK"
+cp "$RUN/Tevrin.settings" "$OUT/settings.before-location"
+open_more_item 32771
+if wait_has "^modal .* Settings\.\.\.\.$" 30; then
+  expect "^timer 0" "the timer runs during the menu-bar dialog"
+  M=$(modal_id)
+  sleep 0.3
+  import -window "$M" "$OUT/settings-dialog.png"
+  click_at "$(centre control 1072)"
+  xdotool key ctrl+a
+  xdotool type --delay 40 Chennai
+  click_at "$(centre control 1001)"
+  sleep 0.8
+  import -window root "$OUT/settings-search.png"
+  xdotool key Down Return
+  if wait_has "^text 1025 80$" 30; then
+    [ "$(text_of 1072)" = "Chennai, India" ] || fail "place box shows '$(text_of 1072)'"
+    [ "$(text_of 1027)" = "13" ] || fail "latitude degrees '$(text_of 1027)'"
+    [ "$(text_of 1029)" = "05" ] && [ "$(text_of 1030)" = "30" ] || fail "zone $(text_of 1029):$(text_of 1030)"
+  else
+    fail "choosing Chennai did not fill the fields ($(text_of 1025))"
+  fi
+  import -window "$M" "$OUT/settings-dialog-chennai.png"
+  click_at "$(centre control 1)"
+  wait_not "^modal " 30 || fail "OK did not end the settings dialog"
+  expect "^timer 1 1000" "no timer after the menu-bar dialog"
+  grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" || fail "the settings file lacks Chennai"
+  grep -q "<LongitudeHH>80</LongitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 80 E"
+  grep -q "<LatitudeHH>13</LatitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 13 N"
+  sleep 0.3
+  [ "$(field 1010)" != "$BANGALORE_SUNRISE" ] || fail "the window still shows Bangalore's sunrise"
+  note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field 1010)"
+  import -window "$W" "$OUT/main-window-chennai.png"
+else
+  fail "the settings dialog did not open"
+fi
+
+note "the date and time dialog, cancelled"
+cp "$RUN/Tevrin.settings" "$OUT/settings.before-datetime"
+open_more_item 32780
+if wait_has "^modal .* Date & Time Options$" 30; then
+  sleep 0.3
+  import -window "$(modal_id)" "$OUT/datetime-dialog.png"
+  xdotool key Escape
+  wait_not "^modal " 30 || fail "Esc did not end the date and time dialog"
+  cmp -s "$OUT/settings.before-datetime" "$RUN/Tevrin.settings" || fail "Cancel changed the settings"
+  expect "^timer 1 1000" "no timer after the cancelled dialog"
+else
+  fail "the date and time dialog did not open"
+fi
+
+note "the about box"
+open_more_item 32772
+if wait_has "^modal .* About Tevrin$" 30; then
+  sleep 0.3
+  import -window "$(modal_id)" "$OUT/about-dialog.png"
+  xdotool key Return
+  wait_not "^modal " 30 || fail "Enter did not end the about box"
+else
+  fail "the about box did not open"
+fi
+
+note "the close box writes the settings and ends"
+rm -f "$RUN/Tevrin.settings"
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+xdotool key alt+F4
+wait_end "close box"
+grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" 2>/dev/null ||
+  fail "the close box did not write the settings"
+sleep 0.3
+[ "$(tray_icons)" = 0 ] || fail "the tray icon stayed after the close"
+
+# Each of the other ways out, in a run of its own: the file removed after the
+# start must still be missing at the end.
+way_out() {  # way_out NAME ACTION...
+  local name=$1; shift
+  note "$name ends without writing"
+  write_settings
+  start_tevrin || return
+  rm -f "$RUN/Tevrin.settings"
+  "$@"
+  wait_end "$name"
+  [ ! -e "$RUN/Tevrin.settings" ] || fail "$name wrote the settings"
+}
+press() { xdotool key "$1"; }
+menu_exit() { open_more_item 32774; }
+tray_exit() {
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $(tray_centre) click 3
+  wait_has "^menu 32779 " 30 || { fail "no tray menu for Exit"; return; }
+  click_at "$(centre menu 32779)"
+}
+way_out "Enter" press Return
+way_out "Esc" press Escape
+way_out "menu-bar Exit" menu_exit
+way_out "tray Exit" tray_exit
+
+# ------------------------------------------------------------- without tray
+note "without a tray host minimise only minimises"
+stop_trayer
+write_settings
+start_tevrin
+has "tray 0 " || fail "a tray reported without a tray host"
+xdotool windowminimize "$W"
+expect "minimized 1" "the window did not minimise"
+has "visible 1" || fail "the window was hidden without a tray host"
+has "^timer 1 " || fail "the timer stopped"
+xdotool windowactivate "$W" >/dev/null 2>&1 || xdotool windowmap "$W"
+expect "minimized 0" "the window did not come back"
+ticking || fail "no refreshes after coming back"
+press Escape
+wait_end "Esc without tray"
+
+if [ "$FAILS" -eq 0 ]; then
+  echo "xvfb commands test passed: pictures in $OUT"
+  exit 0
+fi
+echo "xvfb commands test: $FAILS failure(s); state and pictures in $OUT"
+exit 1

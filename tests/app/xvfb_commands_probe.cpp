@@ -1,0 +1,121 @@
+// Tevrin with an in-process test hook for the desktop test of its commands:
+// the program exactly as main() runs it, plus a timer that rewrites, ten
+// times a second, what the program's state is (file named by the argument):
+//   window <X id> visible <0|1> minimized <0|1>
+//   timer <active 0|1> <interval ms>   prepared <0|1>   fonts <live count>
+//   tray <available> <visible> <x> <y> <w> <h>
+//   mantra <0|1>
+//   field <id> <text>                  (the fields a test looks at)
+//   modal <X id> <title>               (an open option dialog or about box)
+//   control <id> <x> <y> <w> <h>       (its controls, global pixels)
+//   text <id> <text>                   (its edits and lists)
+//   menu <item id> <x> <y> <w> <h>     (items of every open menu)
+//   menubar More <x> <y> <w> <h>
+//   popup <visible> <x> <y> <w> <h> <items>
+//   edits <n>                          (increases with every state change)
+// The xdotool script reads it to find where to click and what happened.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "CTevrinApp.h"
+#include "CTevrinDlg.h"
+#include "MessageBoxBinding.h"
+
+namespace {
+
+QByteArray Rect(const QRect &r) {
+    return QByteArray::number(r.x()) + ' ' + QByteArray::number(r.y()) + ' ' +
+           QByteArray::number(r.width()) + ' ' + QByteArray::number(r.height());
+}
+
+QRect GlobalRect(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QByteArray Report(CTevrinDlg &dlg) {
+    QByteArray out;
+    out += "window " + QByteArray::number(quint64(dlg.winId())) + " visible " +
+           QByteArray::number(int(dlg.isVisible())) + " minimized " +
+           QByteArray::number(int(dlg.isMinimized())) + "\n";
+    out += "timer " + QByteArray::number(int(dlg.m_timer.isActive())) + ' ' +
+           QByteArray::number(dlg.m_timer.interval()) + "\n";
+    out += "prepared " + QByteArray::number(int(dlg.IsContextPrepared())) + "\n";
+    out += "fonts " + QByteArray::number(CFont::LiveCount()) + "\n";
+    out += "tray " + QByteArray::number(int(QSystemTrayIcon::isSystemTrayAvailable())) + ' ' +
+           QByteArray::number(int(dlg.m_nid.isVisible())) + ' ' + Rect(dlg.m_nid.geometry()) + "\n";
+    out += "mantra " + QByteArray::number(int(dlg.m_bMantraVisible)) + "\n";
+    for (int id : {1004, 1025, 1010, 1012, 1031})
+        out += "field " + QByteArray::number(id) + ' ' + dlg.FieldText(id).toUtf8() + "\n";
+
+    if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        out += "modal " + QByteArray::number(quint64(modal->winId())) + ' ' +
+               modal->windowTitle().toUtf8() + "\n";
+        for (QWidget *control : modal->findChildren<QWidget *>()) {
+            bool isId = false;
+            const int id = control->objectName().toInt(&isId);
+            if (!isId || !control->isVisible())
+                continue;
+            out += "control " + QByteArray::number(id) + ' ' + Rect(GlobalRect(control)) + "\n";
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                out += "text " + QByteArray::number(id) + ' ' + edit->text().toUtf8() + "\n";
+            else if (auto *combo = qobject_cast<QComboBox *>(control))
+                out += "text " + QByteArray::number(id) + ' ' + combo->currentText().toUtf8() + "\n";
+        }
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QRect r = menu->actionGeometry(action).translated(menu->pos());
+            out += "menu " + action->objectName().toUtf8() + ' ' + Rect(r) + "\n";
+        }
+    }
+    if (QAction *more = dlg.m_pMenuBar->actions().value(0)) {
+        const QRect r = dlg.m_pMenuBar->actionGeometry(more);
+        out += "menubar More " + Rect(r.translated(dlg.m_pMenuBar->mapToGlobal(QPoint(0, 0)))) + "\n";
+    }
+    if (QMenu *popup = dlg.TrayPopup())
+        out += "popup " + QByteArray::number(int(popup->isVisible())) + ' ' + Rect(popup->geometry()) +
+               ' ' + QByteArray::number(popup->actions().size()) + "\n";
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    BindMessageBoxToQt();
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("state.txt");
+
+    QTimer poll;
+    QByteArray last;
+    int edits = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<CTevrinDlg *>(theApp.m_pMainWnd);
+        if (!dlg)
+            return;
+        const QByteArray report = Report(*dlg);
+        if (report == last)
+            return;
+        last = report;
+        QFile file(output + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(report + "edits " + QByteArray::number(++edits) + "\n");
+            file.close();
+            QFile::remove(output);
+            file.rename(output);
+        }
+    });
+    poll.start(100);
+
+    theApp.InitInstance();
+    return 0;
+}
