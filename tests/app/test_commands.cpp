@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -199,6 +200,29 @@ TEST_F(Commands, NityaDeviFocusTogglesTheMantraLine) {
     // Another field's focus changes nothing.
     QFocusEvent other(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(dlg.Control(1047), &other);
+    EXPECT_TRUE(mantra->isHidden());
+}
+
+TEST_F(Commands, TabIntoNityaDeviShowsTheMantraAndAClickThereChangesNothing) {
+    StoreFixedMoment();
+    TestDlg dlg;
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QWidget *mantra = dlg.Control(1048);
+    auto *nityaDevi = dlg.Control(1045);
+    auto *before = dlg.Control(1043);  // "Kaala", the field before it
+    before->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(nityaDevi->hasFocus());
+    EXPECT_FALSE(mantra->isHidden());
+    QTest::mouseClick(nityaDevi, Qt::LeftButton);  // already focused: no new focus
+    EXPECT_FALSE(mantra->isHidden());
+    QTest::keyClick(nityaDevi, Qt::Key_Tab);  // leave ...
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);  // ... and return
+    ASSERT_TRUE(nityaDevi->hasFocus());
     EXPECT_TRUE(mantra->isHidden());
 }
 

@@ -332,6 +332,18 @@ TEST_F(SettingsDlgTest, EnterInAFieldActsAsOk) {
     EXPECT_TRUE(QFile::exists(QStringLiteral("Tevrin.settings")));
 }
 
+TEST_F(SettingsDlgTest, EnterInThePlaceBoxActsAsOk) {
+    g_GlobalSettings.SetDefaults();
+    CSettingsDlg dlg;
+    dlg.show();
+    auto *city = Combo(dlg, 1072);
+    city->setEditText(QStringLiteral("Typed Place"));
+    QTest::keyClick(city->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(g_GlobalSettings.m_strCity, QStringLiteral("Typed Place"));
+    EXPECT_EQ(city->count(), 0);  // typing adds no item
+}
+
 TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
     g_GlobalSettings.SetDefaults();
     g_GlobalSettings.m_strLongitudeHH = QStringLiteral("12345");
