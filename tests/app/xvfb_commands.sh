@@ -173,8 +173,26 @@ has "tray 1 1" || fail "the tray icon went with the window"
 [ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host lost the icon"
 if xwininfo -id "$W" | grep -q IsViewable; then fail "the window is still on screen"; fi
 
-note "a double-click on the tray icon shows it again"
 TRAY=$(tray_centre)
+note "tray Location Options while hidden runs only the dialog"
+# shellcheck disable=SC2086
+xdotool mousemove --sync $TRAY click 3
+if wait_has "^menu 32776 " 30; then
+  click_at "$(centre menu 32776)"
+  if wait_has "^modal .* Settings\.\.\.\.$" 30; then
+    xdotool windowactivate --sync "$(modal_id)" >/dev/null 2>&1
+    xdotool key Escape
+    wait_not "^modal " 30 || fail "Esc did not end the settings dialog of the tray"
+    has "visible 0" || fail "the tray's dialog showed the window"
+    has "^timer 0" || fail "the tray's dialog started the timer"
+  else
+    fail "the tray's Location Options opened no dialog"
+  fi
+else
+  fail "no tray menu while hidden"
+fi
+
+note "a double-click on the tray icon shows it again"
 # shellcheck disable=SC2086
 xdotool mousemove --sync $TRAY click --repeat 2 --delay 120 1
 expect "visible 1 minimized 0" "the double-click did not show the window"
