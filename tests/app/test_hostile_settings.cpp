@@ -1,0 +1,217 @@
+// Settings files as a user or a broken editor might leave them, each met by
+// the main window's init step offscreen: the step either shows an almanac or
+// its error box, never crashes, never shows a NaN, and the user's file is
+// kept (as it was, or moved aside to "Tevrin.settings.bad" when it does not
+// parse).
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CGlobalSettings.h"
+#include "CTevrinDlg.h"
+#include "Clock.h"
+#include "DisplayFields.h"
+#include "MessageBox.h"
+#include "QtTestMain.h"
+
+namespace {
+
+constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
+
+struct TestDlg : CTevrinDlg {
+    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
+};
+
+// The 18 elements in storing order with the defaults' values.
+struct Element {
+    const char *name;
+    QByteArray value;
+};
+std::vector<Element> DefaultElements() {
+    return {{"ISDefault", "YES"},     {"City", "Bangalore, India"},
+            {"DST", "NO"},            {"Ayanamsha", "1"},
+            {"LongitudeHH", "77"},    {"LongitudeMM", "35"},
+            {"LongitudeZone", "E"},   {"LatitudeHH", "12"},
+            {"LatitudeMM", "59"},     {"LatitudeZone", "N"},
+            {"TimeZoneHH", "5"},      {"TimeZoneMM", "30"},
+            {"TimeZoneZone", "E"},    {"TimeOut", "1"},
+            {"UserDate", "2024-05-07"}, {"UserTime", "06:00:00"},
+            {"UseLMT", "0"},          {"UseUserDateTime", "1"}};
+}
+
+QByteArray Escaped(const QByteArray &text) {
+    return QString::fromUtf8(text).toHtmlEscaped().replace('\'', "&apos;").toUtf8();
+}
+
+// A settings document; inner texts are written as given (already XML).
+QByteArray Document(const std::vector<Element> &elements) {
+    QByteArray xml = "<Tevrin><GlobalSettings>";
+    for (const Element &e : elements)
+        xml += QByteArray("<") + e.name + ">" + e.value + "</" + e.name + ">";
+    return xml + "</GlobalSettings></Tevrin>";
+}
+
+// What the step must leave of the user's file.
+enum class Outcome {
+    Kept,      // the file as it was
+    MovedAside, // does not parse: moved to .bad whole, defaults written
+    Defaults,  // parses, but holds no object marked exactly "YES": defaults written
+};
+
+struct Case {
+    std::string name;
+    QByteArray file;
+    Outcome outcome;
+};
+
+// The hostile values of one element.
+const std::pair<const char *, QByteArray> kValues[] = {
+    {"empty", ""},
+    {"huge", QByteArray(50, '9')},
+    {"negative", "-1"},
+    {"very negative", "-99999999999999999999"},
+    {"non-ASCII", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x98\x80 \xE6\x9D\xB1\xE4\xBA\xAC"},
+    {"markup", "<b>&amp;\"'</b>]]>"},
+};
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    const std::vector<Element> defaults = DefaultElements();
+    for (const char *base : {"1", "0"}) {  // fixed moment, then the clock
+        for (std::size_t i = 0; i < defaults.size(); ++i) {
+            for (const auto &[label, value] : kValues) {
+                std::vector<Element> elements = defaults;
+                elements.back().value = base;
+                elements[i].value = Escaped(value);
+                const bool isDefault = std::string(defaults[i].name) == "ISDefault";
+                cases.push_back({std::string(defaults[i].name) + " " + label + " (UseUserDateTime " + base + ")",
+                                 Document(elements), isDefault ? Outcome::Defaults : Outcome::Kept});
+            }
+            // Markup as real elements inside the value: the text of all of them.
+            std::vector<Element> nested = defaults;
+            nested.back().value = base;
+            nested[i].value = "<b>1</b><i>2</i>";
+            cases.push_back({std::string(defaults[i].name) + " nested elements (UseUserDateTime " + base + ")",
+                             Document(nested),
+                             std::string(defaults[i].name) == "ISDefault" ? Outcome::Defaults : Outcome::Kept});
+        }
+    }
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+        std::vector<Element> missing = defaults;
+        missing.erase(missing.begin() + i);
+        cases.push_back({std::string("missing ") + defaults[i].name, Document(missing),
+                         std::string(defaults[i].name) == "ISDefault" ? Outcome::Defaults : Outcome::Kept});
+        std::vector<Element> twice = defaults;
+        twice.insert(twice.begin() + i + 1, {defaults[i].name, "-7"});
+        cases.push_back({std::string("duplicated ") + defaults[i].name, Document(twice), Outcome::Kept});
+    }
+    std::vector<Element> bigCity = DefaultElements();
+    bigCity[1].value = QByteArray(10 * 1024 * 1024, 'x');
+    cases.push_back({"10 MB city", Document(bigCity), Outcome::Kept});
+    QByteArray noise(10 * 1024 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+    cases.push_back({"10 MB of noise", noise, Outcome::MovedAside});
+    cases.push_back({"not XML", "Bangalore 12N59 77E35 5.5\n", Outcome::MovedAside});
+    cases.push_back({"empty file", "", Outcome::MovedAside});
+    cases.push_back({"cut short", Document(DefaultElements()).left(150), Outcome::MovedAside});
+    cases.push_back({"another document", "<html><body><p>Tevrin</p></body></html>", Outcome::Defaults});
+    cases.push_back({"other objects under the root", "<Tevrin><City><ISDefault>YES</ISDefault></City></Tevrin>",
+                     Outcome::Defaults});
+    return cases;
+}
+
+// printf's "nan" and "inf" as words.
+bool HasNotANumber(const QString &text) {
+    const QString lower = text.toLower();
+    for (const QString &word : {QStringLiteral("nan"), QStringLiteral("inf")})
+        for (qsizetype at = lower.indexOf(word); at >= 0; at = lower.indexOf(word, at + 1)) {
+            const bool before = at > 0 && lower[at - 1].isLetter();
+            const bool after = at + 3 < lower.size() && lower[at + 3].isLetter();
+            if (!before && !after) return true;
+        }
+    return false;
+}
+
+class HostileSettings : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
+        m_previousClock = SetClockSource([] { return kClockMoment; });
+    }
+    void TearDown() override {
+        SetClockSource(m_previousClock);
+        DialogTest::TearDown();
+        g_GlobalSettings = CGlobalSettings();
+    }
+    QString Path(const char *name) const { return QDir(m_dir.path()).filePath(QString::fromLatin1(name)); }
+    static QByteArray Read(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ClockSource m_previousClock;
+};
+
+}  // namespace
+
+TEST_F(HostileSettings, InitStepShowsAnAlmanacOrItsBoxAndKeepsTheUsersFile) {
+    CGlobalSettings defaults;
+    defaults.SetDefaults();
+    int shown = 0;
+    for (const Case &c : Cases()) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("Tevrin.settings"));
+        QFile::remove(Path("Tevrin.settings.bad"));
+        {
+            QFile file(Path("Tevrin.settings"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.file), c.file.size());
+        }
+        g_GlobalSettings = CGlobalSettings();
+        m_boxes.clear();
+        {
+            TestDlg dlg;
+            dlg.InitializeDisplay();
+            if (m_boxes.isEmpty()) {
+                ASSERT_TRUE(dlg.IsContextPrepared());
+                EXPECT_FALSE(dlg.FieldText(1025).isEmpty()) << "no date line";
+                EXPECT_FALSE(dlg.FieldText(1031).isEmpty()) << "no tithi";
+                for (const display::FieldInfo &field : display::kFields)
+                    EXPECT_FALSE(HasNotANumber(dlg.FieldText(field.controlId)))
+                        << field.name << ": " << dlg.FieldText(field.controlId).toStdString();
+                ++shown;
+            } else {
+                ASSERT_EQ(m_boxes.size(), 1) << m_boxes.join(" | ").toStdString();
+                EXPECT_TRUE(m_boxes[0].startsWith("COM ERROR ") || m_boxes[0].startsWith("Error in Initialization"))
+                    << m_boxes[0].toStdString();
+            }
+            // A second step (a Restore) on what the first left.
+            dlg.InitializeDisplay();
+            dlg.m_timer.stop();
+        }
+        const QByteArray now = Read(Path("Tevrin.settings"));
+        switch (c.outcome) {
+        case Outcome::Kept:
+            EXPECT_TRUE(now == c.file) << "the settings file changed";
+            EXPECT_FALSE(QFile::exists(Path("Tevrin.settings.bad")));
+            break;
+        case Outcome::MovedAside:
+            EXPECT_TRUE(Read(Path("Tevrin.settings.bad")) == c.file) << "the bad file is not the user's whole";
+            EXPECT_TRUE(now.startsWith("<Tevrin><GlobalSettings><ISDefault>YES</ISDefault>")) << now.left(80).data();
+            break;
+        case Outcome::Defaults:
+            EXPECT_TRUE(now.startsWith("<Tevrin><GlobalSettings><ISDefault>YES</ISDefault>")) << now.left(80).data();
+            break;
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+int main(int argc, char **argv) { return RunQtTests(argc, argv); }
