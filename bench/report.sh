@@ -7,7 +7,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 cmake -S "$ROOT" -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target bench_calculation bench_elements bench_calendar \
-  bench_atlas bench_app bench_throughput >/dev/null
+  bench_atlas bench_app bench_throughput atlas >/dev/null
 status=0
 run() {  # run TITLE EXECUTABLE [ARGS]
   title=$1; shift
