@@ -101,6 +101,13 @@ void CGlobalSettings::SaveSettings(CGlobalSettings &settings) {
 }
 
 namespace {
+// Renames the settings file to "<name>.bad", replacing an older one.
+void MoveAside(const CString &path) {
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(path + QStringLiteral(".bad"));
+    if (std::rename(from.constData(), to.constData()) != 0) throw CComError(HResultFromErrno(errno));
+}
+
 // Objects read from the file; whatever is still listed is destroyed.
 struct StoredObjects {
     CPtrList list;
@@ -111,18 +118,16 @@ struct StoredObjects {
 void CGlobalSettings::LoadSettings(CGlobalSettings &settings) {
     const CString path = SettingsFilePath();
     StoredObjects read;
+    XmlLoadStatus status;
     {
         CXMLSerializer serializer(path, QStringLiteral("Tevrin"), true);
         CGlobalSettings factory;
         serializer.Read(&factory, &read.list);
-        if (serializer.LoadStatus() == XmlLoadStatus::Malformed) {
-            // Keep a file that does not parse: the defaults saved next would
-            // otherwise replace hand-made settings.
-            const QByteArray from = QFile::encodeName(path);
-            const QByteArray to = QFile::encodeName(path + QStringLiteral(".bad"));
-            if (std::rename(from.constData(), to.constData()) != 0) throw CComError(HResultFromErrno(errno));
-        }
+        status = serializer.LoadStatus();
     }
+    // Keep a file that does not parse: the defaults saved next would
+    // otherwise replace hand-made settings.
+    if (status == XmlLoadStatus::Malformed) MoveAside(path);
     // The first object marked "YES" (exactly) is taken; those before it go.
     while (!read.list.isEmpty()) {
         auto *stored = static_cast<CGlobalSettings *>(read.list.front());
@@ -130,7 +135,12 @@ void CGlobalSettings::LoadSettings(CGlobalSettings &settings) {
         read.list.removeFirst();
         delete stored;
     }
-    if (read.list.isEmpty()) return;
+    if (read.list.isEmpty()) {
+        // A file that parses but holds no settings to take (another document,
+        // or no object marked "YES") is kept the same way.
+        if (status == XmlLoadStatus::Loaded) MoveAside(path);
+        return;
+    }
     auto *taken = static_cast<CGlobalSettings *>(read.list.front());
     settings.m_strISDefault = taken->GetISDefault();
     settings.m_strCity = taken->GetCity();

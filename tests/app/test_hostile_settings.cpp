@@ -60,7 +60,7 @@ QByteArray Document(const std::vector<Element> &elements) {
 enum class Outcome {
     Kept,      // the file as it was
     MovedAside, // does not parse: moved to .bad whole, defaults written
-    Defaults,  // parses, but holds no object marked exactly "YES": defaults written
+    Defaults,  // parses, but holds no object marked exactly "YES": kept as .bad, defaults written
 };
 
 struct Case {
@@ -206,6 +206,7 @@ TEST_F(HostileSettings, InitStepShowsAnAlmanacOrItsBoxAndKeepsTheUsersFile) {
             EXPECT_TRUE(now.startsWith("<Tevrin><GlobalSettings><ISDefault>YES</ISDefault>")) << now.left(80).data();
             break;
         case Outcome::Defaults:
+            EXPECT_TRUE(Read(Path("Tevrin.settings.bad")) == c.file) << "the user's file was not kept whole";
             EXPECT_TRUE(now.startsWith("<Tevrin><GlobalSettings><ISDefault>YES</ISDefault>")) << now.left(80).data();
             break;
         }

@@ -163,11 +163,11 @@ TEST_F(SettingsFileFaults, FullDiskOnAFirstRunReportsAndLeavesNoPartialFile) {
     EXPECT_EQ(Entries(), before);
 }
 
-// A save that fails on a full disk leaves the old file whole: the stored
-// object is not marked "YES", so the step saves the defaults over it.
+// A save that fails on a full disk loses nothing: the stored object is not
+// marked "YES", so the file is kept whole as ".bad" and the step's save of
+// the defaults fails without leaving a partial file.
 TEST_F(SettingsFileFaults, FullDiskKeepsTheOldFileWhole) {
     const QByteArray stored = SavedSettings([](CGlobalSettings &s) { s.m_strISDefault = QStringLiteral("NO"); });
-    const QStringList before = Entries();
     const int status = RunInChild([this] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
@@ -175,8 +175,8 @@ TEST_F(SettingsFileFaults, FullDiskKeepsTheOldFileWhole) {
         return StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults);
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Entries(), before);
-    EXPECT_EQ(Read(Path("Tevrin.settings")), stored);
+    EXPECT_EQ(Entries(), QStringList({"ephe", "Tevrin.settings.bad"}));
+    EXPECT_EQ(Read(Path("Tevrin.settings.bad")), stored);
 }
 
 TEST_F(SettingsFileFaults, SettingsFileReplacedByAFolderIsReportedAndKept) {

@@ -265,7 +265,9 @@ TEST_F(Settings, TakesTheFirstObjectMarkedYesAndDestroysAll) {
     EXPECT_EQ(settings.GetDST(), QString());   // missing, arrives empty
 }
 
-TEST_F(Settings, NothingTakenLeavesTheSettingsAlone) {
+// Nothing taken: the settings in memory stay, and the file is kept whole as
+// ".bad", so that the defaults saved next do not destroy it.
+TEST_F(Settings, NothingTakenLeavesTheSettingsAloneAndKeepsTheFile) {
     const QByteArray files[] = {
         "<Tevrin>" + Stored("yes", "lower") + Stored("YES ", "blank") + "</Tevrin>",
         "<Tevrin/>",
@@ -280,7 +282,8 @@ TEST_F(Settings, NothingTakenLeavesTheSettingsAlone) {
         EXPECT_EQ(g_liveSettings, liveBefore);
         EXPECT_FALSE(settings.m_bLoaded) << content.constData();
         EXPECT_EQ(settings.GetCity(), u"mine"_qs);
-        EXPECT_EQ(ReadBytes(File()), content);
+        EXPECT_FALSE(QFile::exists(File())) << content.constData();
+        EXPECT_EQ(ReadBytes(File() + u".bad"_qs), content);
     }
 }
 
