@@ -231,12 +231,6 @@ Sample NewMoonBefore(double after, int flags) {
     return first;
 }
 
-bool Ready(const AlmanacContext *context, char *text) {
-    if (!text) return false;
-    std::memset(text, 0, ZODREL_TEXT_SIZE);
-    return context && zodrel::IsPrepared(context);
-}
-
 // UT Julian day of 00:00 local on the day the Sun enters Meena (its first
 // degree at local midnight) in the record's civil year; 0 when not found.
 double FindMeenaIngressDay(const AlmanacContext &context) {
@@ -307,7 +301,7 @@ ZODREL_API double Zodrel_GetUgadiUT(AlmanacContext *context) {
 }
 
 ZODREL_API void Zodrel_GetLunarMonth(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     const int t = CurrentTithi(*context);
     // During the first tithi of a month every call searches again.
     if (t == 0) context->lunarMonthCached = 0;
@@ -348,28 +342,28 @@ ZODREL_API void Zodrel_GetLunarMonth(AlmanacContext *context, char *text) {
 ZODREL_API int Zodrel_GetLunarMonthOffset(int, int) { return 0; }
 
 ZODREL_API void Zodrel_GetSolarMonth(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s",
                   RasiNames[Wrap(std::fabs(context->sunLongitude) / 30.0, 12)]);
 }
 
 ZODREL_API void Zodrel_GetNityaDevi(AlmanacContext *context, char *text) {
-    if (Ready(context, text))
+    if (zodrel::BeginText(context, text))
         std::snprintf(text, ZODREL_TEXT_SIZE, "%s", NityaDeviNames[CurrentTithi(*context)]);
 }
 
 ZODREL_API void Zodrel_GetNityaDeviMantra(AlmanacContext *context, char *text) {
-    if (Ready(context, text))
+    if (zodrel::BeginText(context, text))
         std::snprintf(text, ZODREL_TEXT_SIZE, "%s", NityaDeviMantras[CurrentTithi(*context)]);
 }
 
 ZODREL_API void Zodrel_GetChandraKala(AlmanacContext *context, char *text) {
-    if (Ready(context, text))
+    if (zodrel::BeginText(context, text))
         std::snprintf(text, ZODREL_TEXT_SIZE, "%s", ChandraKalaNames[CurrentTithi(*context)]);
 }
 
 ZODREL_API void Zodrel_GetVedicYear(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     long long n = (static_cast<long long>(context->year) - SamvatsaraEpoch) % 60;
     // Before this year's Ugadi the previous year's name holds; an Ugadi of 0
     // (not found) never counts as still to come.
@@ -379,7 +373,7 @@ ZODREL_API void Zodrel_GetVedicYear(AlmanacContext *context, char *text) {
 }
 
 ZODREL_API void Zodrel_GetAyanamsha(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     double a = 0.0;
     if (context->ayanamshaIndex > 0) {
         // Swiss Ephemeris brings the value into [0, 360): a negative ayanamsha

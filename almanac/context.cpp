@@ -14,6 +14,16 @@ bool IsPrepared(const AlmanacContext *context) {
            context->planetText != nullptr;
 }
 
+bool ClearText(char *text) {
+    if (text == nullptr) return false;
+    std::memset(text, 0, ZODREL_TEXT_SIZE);
+    return true;
+}
+
+bool BeginText(const AlmanacContext *context, char *text) {
+    return ClearText(text) && IsPrepared(context);
+}
+
 namespace {
 
 // Releases whatever the record holds (any pointer may be null) and clears it.

@@ -88,12 +88,6 @@ int FindPart(const double *table, int first, int last, double jd, int fallback) 
     return fallback;
 }
 
-bool Ready(const AlmanacContext *context, char *text) {
-    if (!text) return false;
-    std::memset(text, 0, ZODREL_TEXT_SIZE);
-    return context && zodrel::IsPrepared(context);
-}
-
 void WriteKalam(const AlmanacContext &context, const int (&parts)[7], char *text) {
     const int part = parts[SundayBased(context)];
     const Clock start = ClockOf(context, context.kaalaTable[part]);
@@ -113,31 +107,31 @@ void WriteTill(const AlmanacContext &context, const char *name, double end, char
 extern "C" {
 
 ZODREL_API void Zodrel_GetVedicWeekLord(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s", WeekLords[MondayBased(context->vedicWeekday)]);
 }
 
 ZODREL_API void Zodrel_GetRahuKalam(AlmanacContext *context, char *text) {
-    if (Ready(context, text)) WriteKalam(*context, RahuKalamParts, text);
+    if (zodrel::BeginText(context, text)) WriteKalam(*context, RahuKalamParts, text);
 }
 
 ZODREL_API void Zodrel_GetYamaKalam(AlmanacContext *context, char *text) {
-    if (Ready(context, text)) WriteKalam(*context, YamaKalamParts, text);
+    if (zodrel::BeginText(context, text)) WriteKalam(*context, YamaKalamParts, text);
 }
 
 ZODREL_API void Zodrel_GetGulikaKalam(AlmanacContext *context, char *text) {
-    if (Ready(context, text)) WriteKalam(*context, GulikaKalamParts, text);
+    if (zodrel::BeginText(context, text)) WriteKalam(*context, GulikaKalamParts, text);
 }
 
 ZODREL_API void Zodrel_GetHora(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     const int i = FindPart(context->horaTable, 0, 22, context->julianDayUT, 23);
     const char *lord = HoraLords[(HoraFirstLords[SundayBased(*context)] + i) % 7];
     WriteTill(*context, lord, context->horaTable[i + 1], text);
 }
 
 ZODREL_API void Zodrel_GetKaala(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     const bool daytime =
         context->sunrise <= context->localTime && context->localTime < context->sunset;
     const double jd = context->julianDayUT;
@@ -149,7 +143,7 @@ ZODREL_API void Zodrel_GetKaala(AlmanacContext *context, char *text) {
 }
 
 ZODREL_API void Zodrel_GetMuhurta(AlmanacContext *context, char *text) {
-    if (!Ready(context, text)) return;
+    if (!zodrel::BeginText(context, text)) return;
     // The name follows the clock hours since sunrise, the end the table; near
     // a boundary the two may differ by one.
     double sinceSunrise = context->localTime - context->sunrise;

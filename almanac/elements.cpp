@@ -228,16 +228,6 @@ ClockTime SplitEnd(EndTimeCache &cache, const AlmanacContext &context) {
     return clock;
 }
 
-bool Ready(const AlmanacContext *context) {
-    return context != nullptr && IsPrepared(context);
-}
-
-// Every getter clears the caller's whole buffer before writing its line.
-bool ClearText(char *text) {
-    if (text == nullptr) return false;
-    std::memset(text, 0, ZODREL_TEXT_SIZE);
-    return true;
-}
 
 // "<name> (<lord>) till [*]hh:mm:ss" for the tithi, yoga and karana.
 void WriteEndLine(char *text, const char *name, const char *lord, int nextDay,
@@ -255,7 +245,7 @@ void WriteEndLine(char *text, const char *name, const char *lord, int nextDay,
 void WriteElementWithEnd(AlmanacContext *context, char *text, const Element &element,
                          EndTimeCache AlmanacContext::*cacheField, const char *const *names,
                          const char *const *lords, bool blankPaddedSeconds) {
-    if (!ClearText(text) || !Ready(context)) return;
+    if (!BeginText(context, text)) return;
     const int index = CurrentIndex(element, *context);
     EndTimeCache &cache = context->*cacheField;
     ElementEnd(cache, element, index, *context);
@@ -284,7 +274,7 @@ ZODREL_API void Zodrel_GetTidhi(AlmanacContext *context, char *text) {
 
 /** Tatva of the record's tithi (tithi index modulo 5), e.g. "Nanda - Jala". */
 ZODREL_API void Zodrel_GetTidhiTatva(AlmanacContext *context, char *text) {
-    if (!ClearText(text) || !Ready(context)) return;
+    if (!BeginText(context, text)) return;
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s", TatvaNames[TithiIndex(*context) % 5]);
 }
 
@@ -294,7 +284,7 @@ ZODREL_API void Zodrel_GetTidhiTatva(AlmanacContext *context, char *text) {
  *  from the record's moment. Uses and refreshes context->nakshatraEnd. */
 ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *context,
                                          char *text) {
-    if (!ClearText(text) || !Ready(context)) return;
+    if (!BeginText(context, text)) return;
     const double moon = Reduce(moonLongitude);
     const int index = ElementIndex(kNakshatra, 0.0, moon);
     EndTimeCache &cache = context->nakshatraEnd;

@@ -12,6 +12,13 @@ namespace zodrel {
 // every getter do nothing on one that is not.           (context.cpp)
 bool IsPrepared(const AlmanacContext *context);
 
+// Every getter clears the caller's whole buffer before writing its line:
+// false when there is no buffer.                         (context.cpp)
+bool ClearText(char *text);
+// The start of a getter that reads the record: clears the buffer and tells
+// whether there is one and a prepared record to read.   (context.cpp)
+bool BeginText(const AlmanacContext *context, char *text);
+
 // One graha line into planetText[body] (0-23): zodiac text, retrograde mark
 // "R" unless body is Rahu (10) or Ketu (11), nakshatra and pada. Longitudes
 // outside [0, 360), Ketu's 360 among them, read as 0.  (calculation.cpp)

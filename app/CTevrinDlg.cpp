@@ -103,11 +103,6 @@ constexpr int kSmallFontFields[] = {1004, 1027, 1074, 1006, 1082, 1008, 1076, 10
                                     1012, 1014, 1016, 1018, 1020, 1022, 1024};
 static_assert(std::size(kSmallFontFields) == 15);
 
-void SetControlId(QWidget *widget, int id) {
-    widget->setObjectName(QString::number(id));
-    widget->setProperty("controlId", id);
-}
-
 // A font the way the window system makes it from a cell height and an
 // average character width in pixels: the em size is chosen so that the line
 // height is `cellHeight`, the stretch so that the average width is `width`.
@@ -164,12 +159,7 @@ void CTevrinDlg::CreateControls() {
     dialogFont.setPointSize(8);
     m_pClient->setFont(dialogFont);
 
-    // Dialog base units: the average width of the 52 letters and the height.
-    const QFontMetrics metrics(m_pClient->font());
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_baseUnitX = std::max(1, (letters / 26 + 1) / 2);
-    m_baseUnitY = std::max(1, metrics.height());
+    m_units.emplace(m_pClient->font());
 
     auto place = [this](QWidget *widget, const Rect &r) {
         widget->setGeometry(DialogRect(r.x, r.y, r.width, r.height));
@@ -233,11 +223,7 @@ void CTevrinDlg::CreateControls() {
 }
 
 QRect CTevrinDlg::DialogRect(int x, int y, int width, int height) const {
-    // Rounded as the window system rounds them; units are never negative here.
-    auto px = [](int units, int base) { return (units * base + 2) / 4; };
-    auto py = [](int units, int base) { return (units * base + 4) / 8; };
-    return QRect(px(x, m_baseUnitX), py(y, m_baseUnitY), px(width, m_baseUnitX),
-                 py(height, m_baseUnitY));
+    return m_units->Rect(x, y, width, height);
 }
 
 // The wiring of the window in the order of its message map. The system

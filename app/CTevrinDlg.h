@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
+#include "DialogControls.h"
 #include "DisplayFields.h"
 #include "zodrel.h"
 
@@ -162,8 +165,7 @@ private:
     QGroupBox *m_pPlanetGroup = nullptr;
     QHash<int, QLineEdit *> m_fields;
     QHash<int, QWidget *> m_controls;
-    int m_baseUnitX = 0;  // average character width of the dialog font
-    int m_baseUnitY = 0;  // character height of the dialog font
+    std::optional<DialogUnits> m_units;  // of the dialog font, set with the controls
 
     QEventLoop *m_pModalLoop = nullptr;
     int m_nModalResult = 0;
