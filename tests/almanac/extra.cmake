@@ -25,10 +25,10 @@ add_test(NAME almanac_unload_closes_ephemeris
 
 # White-box checks of what the C interface does not reach on its own (the
 # graha line of any longitude, Ketu at exactly 360, the ephemeris call
-# counters): the library's sources compiled into the test, so that the
+# counters): the library's objects linked into the test, so that the
 # library itself exports nothing but Zodrel_ functions. Those executables'
 # own copies serve every Zodrel_ call they make.
-file(GLOB ZODREL_WHITEBOX_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/almanac/*.cpp)
+set(ZODREL_WHITEBOX_SOURCES $<TARGET_OBJECTS:zodrel_objects>)
 foreach(target almanac_test_elements almanac_test_elements_real bench_elements bench_calculation
     almanac_test_calendar almanac_test_calendar_real bench_calendar)
   if(TARGET ${target})
