@@ -1,27 +1,108 @@
-# Sourced by the desktop scripts: a private X desktop for one run.
+# Sourced by the desktop scripts: a private X desktop for one run, and ways to
+# wait for the state a script needs instead of sleeping and hoping.
 # The caller keeps PIDS (processes to end on exit) and OUT (its log folder).
 
-# Xvfb on a display it picks itself, then openbox as window manager.
-# Exports DISPLAY and QT_QPA_PLATFORM.
+# wait_until TENTHS MESSAGE COMMAND...: runs COMMAND every 0.1 s until it
+# succeeds; after TENTHS tries prints MESSAGE and returns 1.
+wait_until() {
+  _tries=$1 _message=$2
+  shift 2
+  _n=0
+  until "$@"; do
+    _n=$((_n + 1))
+    if [ "$_n" -ge "$_tries" ]; then echo "$_message (waited $((_tries / 10)) s)"; return 1; fi
+    sleep 0.1
+  done
+}
+
+# Xvfb on a display it picks itself, then openbox as window manager, waited
+# for until it has taken the screen. Exports DISPLAY and QT_QPA_PLATFORM.
 start_desktop() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
   PIDS="$PIDS $!"
-  i=0
-  until [ -s "$OUT/display" ]; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start"; cat "$OUT/xvfb.log"; exit 1; }; sleep 0.1
-  done
+  wait_until 100 "Xvfb did not start" test -s "$OUT/display" || { cat "$OUT/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -n 1 "$OUT/display")"
   export QT_QPA_PLATFORM=xcb
-  until xwininfo -root >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -lt 200 ] || { echo "Xvfb does not answer"; exit 1; }; sleep 0.1
-  done
+  wait_until 200 "Xvfb does not answer" xwininfo -root >/dev/null 2>&1 || exit 1
   openbox >"$OUT/openbox.log" 2>&1 &
   PIDS="$PIDS $!"
+  wait_until 200 "openbox did not take the screen" window_manager_running || { cat "$OUT/openbox.log"; exit 1; }
 }
 
-# trayer as the tray host, top right.
+# A window manager runs once it names its check window on the root window
+# and lists the windows it manages there.
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' &&
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST('
+}
+
+# trayer as the tray host, top right, waited for until its panel is on
+# screen (it takes the tray selection before it maps the panel).
 start_tray_host() {
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 36 \
     --SetDockType true --transparent false >"$OUT/trayer.log" 2>&1 &
-  PIDS="$PIDS $!"
+  TRAY_HOST_PID=$!
+  PIDS="$PIDS $TRAY_HOST_PID"
+  wait_until 200 "trayer did not show its panel" tray_host_window >/dev/null || { cat "$OUT/trayer.log"; exit 1; }
+}
+
+# The tray host's panel window, when it is on screen.
+tray_host_window() {
+  _panel=$(xwininfo -root -tree 2>/dev/null | awk '/"panel": \("panel" "trayer"\)/ { print $1; exit }')
+  [ -n "$_panel" ] && xwininfo -id "$_panel" 2>/dev/null | grep -q IsViewable && echo "$_panel"
+}
+
+# is_viewable ID: the window is mapped and every ancestor is too.
+is_viewable() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# The windows the window manager manages (_NET_CLIENT_LIST), in decimal.
+managed_windows() {
+  for _m in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/^[^#]*#//; s/,/ /g'); do
+    echo "$((_m))"
+  done
+}
+
+# window_size ID: prints "WIDTH HEIGHT" in pixels (0 0 when there is none).
+window_size() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w + 0, h + 0 }'
+}
+
+# The main window is about 1100 x 550 pixels; a tray icon is at most 64.
+MAIN_WINDOW_MIN_WIDTH=400
+MAIN_WINDOW_MIN_HEIGHT=200
+
+# is_main_window ID: ID is a top-level window the window manager manages,
+# of the main window's size. The program has two windows titled "Tevrin" of
+# class "Tevrin": the main window and the tray icon's, which the tray host
+# embeds; only the main window is managed, and it is far larger.
+is_main_window() {
+  managed_windows | grep -qx "$(($1))" || return 1
+  set -- $(window_size "$1")
+  [ "$1" -ge "$MAIN_WINDOW_MIN_WIDTH" ] && [ "$2" -ge "$MAIN_WINDOW_MIN_HEIGHT" ]
+}
+
+# find_main_window PID TENTHS: waits until exactly one window of PID is the
+# main window and prints its id. Fails with a message when none appears in
+# time, when PID ends, or when two or more qualify: a script must never
+# guess which one to watch.
+find_main_window() {
+  _pid=$1 _tries=$2 _n=0
+  while :; do
+    kill -0 "$_pid" 2>/dev/null || { echo "the program ended before its window came up" >&2; return 1; }
+    _found=""
+    for _w in $(xdotool search --onlyvisible --pid "$_pid" --name '^Tevrin$' 2>/dev/null); do
+      if is_main_window "$_w"; then _found="$_found $_w"; fi
+    done
+    set -- $_found
+    case $# in
+      1) echo "$1"; return 0 ;;
+      0) ;;
+      *) echo "more than one main window candidate:$_found" >&2; return 1 ;;
+    esac
+    _n=$((_n + 1))
+    [ "$_n" -lt "$_tries" ] || { echo "the main window never came up (waited $((_tries / 10)) s)" >&2; return 1; }
+    sleep 0.1
+  done
 }

@@ -47,7 +47,6 @@ trap cleanup EXIT INT TERM
 . "$ROOT/tools/desktop.sh"
 start_desktop
 if command -v trayer >/dev/null; then start_tray_host; fi
-sleep 1
 
 # A desktop session has a private runtime folder; without one Qt warns.
 export XDG_RUNTIME_DIR="$OUT/xdg-runtime"
@@ -57,14 +56,10 @@ cd "$RUN"
 TEVRIN=$!
 PIDS="$PIDS $TEVRIN"
 START=$(date +%s)
-window=""
-i=0
-while [ -z "$window" ]; do
-  i=$((i + 1)); [ $i -lt 300 ] || { echo "the window never came up"; exit 1; }
-  kill -0 "$TEVRIN" 2>/dev/null || { echo "Tevrin ended early"; cat "$OUT/stderr.log"; exit 1; }
-  window=$(xdotool search --onlyvisible --pid "$TEVRIN" --name '^Tevrin$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] || sleep 0.1
-done
+if ! window=$(find_main_window "$TEVRIN" 300); then
+  cat "$OUT/stderr.log"; exit 1
+fi
+echo "watching the main window $window ($(window_size "$window" | tr ' ' x) pixels)"
 
 TICK=$(getconf CLK_TCK)
 # rss_kb and cpu_ticks of the program, from /proc.
@@ -87,7 +82,15 @@ while :; do
     echo "Tevrin ended after $((now - START)) s"; fail=1; break
   fi
   sample_proc || { echo "Tevrin ended after $((now - START)) s"; fail=1; break; }
-  picture=$(import -window "$window" rgb:- 2>/dev/null | md5sum | cut -c1-12)
+  import -window "$window" rgb:"$OUT/picture.rgb" 2>/dev/null || : >"$OUT/picture.rgb"
+  # A picture smaller than the main window means another window is watched
+  # (or the window is gone): the changes seen would say nothing.
+  bytes=$(wc -c <"$OUT/picture.rgb")
+  if [ "$bytes" -lt $((MAIN_WINDOW_MIN_WIDTH * MAIN_WINDOW_MIN_HEIGHT * 3)) ]; then
+    echo "the watched window is not the main window: a picture of $bytes bytes (at $((now - START)) s)"
+    fail=1; break
+  fi
+  picture=$(md5sum <"$OUT/picture.rgb" | cut -c1-12)
   echo "$((now - START)) $rss $cpu $picture" >>"$OUT/samples.txt"
   pictures=$((pictures + 1))
   if [ "$picture" = "$previous" ]; then
@@ -104,6 +107,10 @@ while :; do
   sleep "$STEP"
 done
 import -window "$window" "$OUT/tevrin-window.png" 2>/dev/null || true
+rm -f "$OUT/picture.rgb"
+if ! is_main_window "$window"; then
+  echo "the watched window $window is no longer the main window"; fail=1
+fi
 
 # Figures: memory after the warm-up against memory at the end (medians of
 # the first and last five samples after it), CPU over the measured span.

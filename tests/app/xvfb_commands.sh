@@ -40,40 +40,27 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 note() { echo "-- $*"; }
 
 W=""
-XVFB="" OPENBOX="" TRAYER="" TEVRIN=""
+TEVRIN=""
+PIDS=""
 cleanup() {
-  for pid in $TEVRIN $TRAYER $OPENBOX $XVFB; do kill "$pid" 2>/dev/null; done
+  for pid in $TEVRIN $PIDS; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
 }
 trap cleanup EXIT INT TERM
 
-display=""
-for n in 81 82 83 84 85 86 87 88 89; do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB=$!
-export DISPLAY="$display"
-export QT_QPA_PLATFORM=xcb
+. "$ROOT/tools/desktop.sh"
 unset DBUS_SESSION_BUS_ADDRESS
-i=0
-until xwininfo -root >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start"; exit 1; }; sleep 0.1
-done
-openbox >"$OUT/openbox.log" 2>&1 &
-OPENBOX=$!
-sleep 1
+start_desktop
 
 start_trayer() {
-  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 36 \
-    --SetDockType true --transparent false >"$OUT/trayer.log" 2>&1 &
-  TRAYER=$!
-  sleep 1
+  start_tray_host
 }
 stop_trayer() {
-  kill "$TRAYER" 2>/dev/null; wait "$TRAYER" 2>/dev/null; TRAYER=""; sleep 0.5
+  kill "$TRAY_HOST_PID" 2>/dev/null; wait "$TRAY_HOST_PID" 2>/dev/null
+  PIDS=$(echo "$PIDS" | sed "s/ $TRAY_HOST_PID\b//")
+  wait_until 50 "the tray host's panel stayed" no_tray_host || true
 }
+no_tray_host() { [ -z "$(tray_host_window)" ]; }
 
 # The settings of a previous run: Bangalore, the system clock, 1 s refresh.
 write_settings() {
@@ -115,10 +102,17 @@ tray_centre() {
 }
 tray_icons() {  # number of Tevrin icon windows embedded in the tray host
   local host
-  host=$(xwininfo -root -tree | awk '/"panel"/ { print $1; exit }')
+  host=$(tray_host_window)
   [ -n "$host" ] || { echo 0; return; }
   xwininfo -tree -id "$host" | grep -c '"Tevrin": '
 }
+dialog_on_screen() {  # dialog_on_screen ID: mapped, so that pictures and keys reach it
+  wait_until 50 "dialog $1 is not on screen" is_viewable "$1" || fail "a dialog did not show"
+  sleep 0.2  # its first paint
+}
+no_tray_icon() { [ "$(tray_icons)" = 0 ]; }
+sunrise_moved() { [ "$(field 1010)" != "$BANGALORE_SUNRISE" ]; }
+tray_icon_embedded() { [ "$(tray_icons)" -ge 1 ] 2>/dev/null && has "^tray 1 1 "; }
 ticking() {  # the "Standard Time" field changes within three seconds
   local first
   first=$(field 1004)
@@ -133,9 +127,16 @@ start_tevrin() {
   (cd "$RUN" && exec "$PROBE" "$STATE") >>"$OUT/tevrin.log" 2>&1 &
   TEVRIN=$!
   wait_has "visible 1" 100 || { fail "the window never came up"; return 1; }
-  sleep 1.5  # let the window manager and the tray host settle
   W=$(window_id)
   [ -n "$W" ] || { fail "no window id"; return 1; }
+  # The window the probe names must be the managed main window, on screen.
+  wait_until 100 "window $W is not a managed main window" is_main_window "$W" ||
+    { fail "no main window"; return 1; }
+  wait_until 50 "window $W is not on screen" is_viewable "$W" || { fail "main window not shown"; return 1; }
+  if [ -n "$(tray_host_window)" ]; then
+    wait_until 50 "the tray icon did not reach the tray host" tray_icon_embedded ||
+      { fail "no tray icon"; return 1; }
+  fi
   xdotool windowactivate --sync "$W" >/dev/null 2>&1
   sleep 0.3
 }
@@ -227,13 +228,14 @@ open_more_item 32771
 if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   expect "^timer 0" "the timer runs during the menu-bar dialog"
   M=$(modal_id)
-  sleep 0.3
+  dialog_on_screen "$M"
   import -window "$M" "$OUT/settings-dialog.png"
   click_at "$(centre control 1072)"
   xdotool key ctrl+a
   xdotool type --delay 40 Chennai
   click_at "$(centre control 1001)"
-  sleep 0.8
+  # The search fills the place list and opens it; choose once it is open.
+  wait_has "^items 1072 [1-9][0-9]* 1$" 100 || fail "the search for Chennai opened no list"
   import -window root "$OUT/settings-search.png"
   xdotool key Down Return
   if wait_has "^text 1025 80$" 30; then
@@ -250,8 +252,7 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" || fail "the settings file lacks Chennai"
   grep -q "<LongitudeHH>80</LongitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 80 E"
   grep -q "<LatitudeHH>13</LatitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 13 N"
-  sleep 0.3
-  [ "$(field 1010)" != "$BANGALORE_SUNRISE" ] || fail "the window still shows Bangalore's sunrise"
+  wait_until 30 "" sunrise_moved >/dev/null || fail "the window still shows Bangalore's sunrise"
   note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field 1010)"
   import -window "$W" "$OUT/main-window-chennai.png"
 else
@@ -262,7 +263,7 @@ note "the date and time dialog, cancelled"
 cp "$RUN/Tevrin.settings" "$OUT/settings.before-datetime"
 open_more_item 32780
 if wait_has "^modal .* Date & Time Options$" 30; then
-  sleep 0.3
+  dialog_on_screen "$(modal_id)"
   import -window "$(modal_id)" "$OUT/datetime-dialog.png"
   xdotool key Escape
   wait_not "^modal " 30 || fail "Esc did not end the date and time dialog"
@@ -275,7 +276,7 @@ fi
 note "the about box"
 open_more_item 32772
 if wait_has "^modal .* About Tevrin$" 30; then
-  sleep 0.3
+  dialog_on_screen "$(modal_id)"
   import -window "$(modal_id)" "$OUT/about-dialog.png"
   xdotool key Return
   wait_not "^modal " 30 || fail "Enter did not end the about box"
@@ -290,8 +291,7 @@ xdotool key alt+F4
 wait_end "close box"
 grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" 2>/dev/null ||
   fail "the close box did not write the settings"
-sleep 0.3
-[ "$(tray_icons)" = 0 ] || fail "the tray icon stayed after the close"
+wait_until 30 "" no_tray_icon >/dev/null || fail "the tray icon stayed after the close"
 
 # Each of the other ways out, in a run of its own: the file removed after the
 # start must still be missing at the end.

@@ -9,11 +9,13 @@
 //   modal <X id> <title>               (an open option dialog or about box)
 //   control <id> <x> <y> <w> <h>       (its controls, global pixels)
 //   text <id> <text>                   (its edits and lists)
+//   items <id> <count> <popup shown 0|1> (its lists)
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
 //   edits <n>                          (increases with every state change)
 // The xdotool script reads it to find where to click and what happened.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -63,8 +65,11 @@ QByteArray Report(CTevrinDlg &dlg) {
             out += "control " + QByteArray::number(id) + ' ' + Rect(GlobalRect(control)) + "\n";
             if (auto *edit = qobject_cast<QLineEdit *>(control))
                 out += "text " + QByteArray::number(id) + ' ' + edit->text().toUtf8() + "\n";
-            else if (auto *combo = qobject_cast<QComboBox *>(control))
+            else if (auto *combo = qobject_cast<QComboBox *>(control)) {
                 out += "text " + QByteArray::number(id) + ' ' + combo->currentText().toUtf8() + "\n";
+                out += "items " + QByteArray::number(id) + ' ' + QByteArray::number(combo->count()) + ' ' +
+                       QByteArray::number(int(combo->view()->isVisible())) + "\n";
+            }
         }
     }
     for (QWidget *top : QApplication::topLevelWidgets()) {

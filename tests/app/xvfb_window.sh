@@ -34,9 +34,7 @@ trap cleanup EXIT INT TERM
 
 . "$ROOT/tools/desktop.sh"
 start_desktop
-sleep 1
 start_tray_host
-sleep 1
 
 cd "$RUN"
 # Esc ends the program without releasing what the process end releases; in a
@@ -68,17 +66,40 @@ expect 1031 "Kr Chaturdasi (Ve) till 11:41:46"
 expect 1055 "22° Ar 45'39\"   Bharani  3P"
 
 window=$(sed -n 's/^window //p' "$OUT/probe.txt")
+# The probe names its main window; make sure it is the one on screen and not
+# the tray icon's window, which bears the same title and class.
+if ! wait_until 50 "window $window is not a managed main window ($(window_size "$window" | tr ' ' x) pixels)" \
+    is_main_window "$window"; then
+  fail=1
+fi
 set -- $(sed -n 's/^tray //p' "$OUT/probe.txt")
 if [ "$1" != 1 ] || [ "$2" != 1 ]; then
   echo "tray icon: available=$1 visible=$2"; fail=1
 fi
 # Embedded: the icon's window (named after the program) lies inside the
 # tray host's window.
-tray_host=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { print $1; exit }')
+tray_host=$(tray_host_window)
+tray_holds_icon() {
+  xwininfo -tree -id "$tray_host" | grep -q "\"Tevrin\": (\"$(basename "$PROBE")\""
+}
 if [ -z "$tray_host" ]; then
   echo "no tray host window"; fail=1
-elif ! xwininfo -tree -id "$tray_host" | grep -q "\"Tevrin\": (\"$(basename "$PROBE")\""; then
-  echo "the tray host does not hold Tevrin's icon"; fail=1
+elif ! wait_until 50 "the tray host does not hold Tevrin's icon" tray_holds_icon; then
+  fail=1
+fi
+# The tray icon's window bears the main window's title and class; the
+# desktop scripts' lookup must tell the two apart, never pick by order.
+if [ -n "$tray_host" ]; then
+  icon=$(xwininfo -tree -id "$tray_host" |
+    awk -v name="\"Tevrin\": (\"$(basename "$PROBE")\"" 'index($0, name) { print $1; exit }')
+  if [ -n "$icon" ] && is_main_window "$icon"; then
+    echo "the tray icon's window $icon passes for the main window"; fail=1
+  fi
+fi
+if found=$(find_main_window "$TEVRIN" 50); then
+  [ "$((found))" -eq "$((window))" ] || { echo "find_main_window found $found, the probe names $window"; fail=1; }
+else
+  fail=1
 fi
 xwininfo -root -tree >"$OUT/tree.txt"
 xprop -id "$window" >"$OUT/xprop.txt" 2>&1 || true
