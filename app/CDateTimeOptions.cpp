@@ -9,8 +9,11 @@
 #include <QCalendarWidget>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,31 @@ enum ControlId {
     IDC_USER_CLOCK = 1071,
     IDC_USE_LMT = 1073,
 };
+
+// The weekday headers in a font small enough for their whole short names:
+// the template's calendar is narrower than the names in the dialog font. The
+// week numbers and the seven days share the width; each cell keeps the item
+// margins on both sides.
+void FitWeekdayHeaders(QCalendarWidget *calendar) {
+    constexpr int kColumns = 8;
+    const int margins = 2 * (calendar->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int room = calendar->width() / kColumns - margins - 2;  // 2: the view's frame
+    QFont font = calendar->font();
+    const QLocale locale = calendar->locale();
+    for (int step = 0; step < 20; ++step) {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          locale.dayName(day, QLocale::ShortFormat)));
+        if (widest <= room || font.pointSizeF() <= 5.0)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    QTextCharFormat format = calendar->headerTextFormat();
+    format.setFont(font);
+    calendar->setHeaderTextFormat(format);
+}
 
 bool InRange(const QDate &date) {
     return date.isValid() && date >= CDateTimeOptions::MinimumDate() &&
@@ -55,6 +83,8 @@ void CDateTimeOptions::CreateControls() {
     m_calDate = PlaceControl<QCalendarWidget>(this, du, IDC_CALENDAR, 35, 39, 128, 102);
     m_calDate->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     m_calDate->setFirstDayOfWeek(Qt::Monday);
+    m_calDate->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    FitWeekdayHeaders(m_calDate);
     PlaceControl<QGroupBox>(this, du, 0, 178, 29, 118, 119)->setTitle(QStringLiteral("Time"));
     m_timeEdit = PlaceControl<QTimeEdit>(this, du, IDC_TIME, 187, 124, 98, 15);
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));

@@ -5,13 +5,16 @@
 #include "CGlobalSettings.h"
 #include "CToken.h"
 #include "MessageBox.h"
+#include "RefreshInterval.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -113,14 +116,27 @@ PlaceFields ParseLocationRow(const QString &row) {
     return place;
 }
 
-QString LocationRowAt(const QString &result, int position) {
-    CToken rows(result, QStringLiteral("^"));
-    for (int i = 0; rows.HasMoreTokens(); ++i) {
-        QString row = rows.GetNextToken();
-        if (i == position)
-            return row;
+QStringList ResultRows(const QString &result) {
+    QStringList rows;
+    QStringView rest = QStringView(result).trimmed();
+    while (!rest.isEmpty()) {
+        const qsizetype hit = rest.indexOf(QLatin1Char('^'));
+        if (hit < 0) {
+            rows << rest.toString();
+            break;
+        }
+        rows << rest.left(hit).toString();
+        rest = rest.mid(hit + 1);
+        qsizetype start = 0;
+        while (start < rest.size() && rest.at(start).isSpace())
+            ++start;
+        rest = rest.mid(start);
     }
-    return QString();
+    return rows;
+}
+
+QString LocationRowAt(const QString &result, int position) {
+    return ResultRows(result).value(position);
 }
 
 }  // namespace location
@@ -197,6 +213,10 @@ void CSettingsDlg::CreateControls() {
     m_cmbCity->setInsertPolicy(QComboBox::NoInsert);
     m_cmbCity->setCompleter(nullptr);
     m_cmbCity->setDuplicatesEnabled(true);
+    // Every row is one line of the same font: the list need not measure each
+    // of up to the whole atlas to lay itself out.
+    if (auto *view = qobject_cast<QListView *>(m_cmbCity->view()))
+        view->setUniformItemSizes(true);
 }
 
 void CSettingsDlg::ConnectControls() {
@@ -216,7 +236,7 @@ bool CSettingsDlg::OnInitDialog() {
     m_cmbZoneDir->addItems({QStringLiteral("E"), QStringLiteral("W")});
     for (const char *name : AyanamshaNames)
         m_cmbAyanamsha->addItem(QString::fromLatin1(name));
-    for (int n = 1; n <= 60; ++n)
+    for (int n = kMinRefreshSeconds; n <= kMaxRefreshSeconds; ++n)
         m_cmbRefresh->addItem(QString::asprintf("%d", n));
     // A list filled from empty selects its first item; the template's lists
     // start without a selection.
@@ -279,9 +299,8 @@ void CSettingsDlg::LoadLocationOptions() {
     m_cmbAyanamsha->setCurrentIndex(ayanamsha >= 0 && ayanamsha < m_cmbAyanamsha->count()
                                         ? ayanamsha
                                         : -1);
-    const int timeOut = BoundedAtoi(s.GetTimeOut());
-    const int refreshPos = timeOut > 0 ? timeOut - 1 : 0;
-    m_cmbRefresh->setCurrentIndex(refreshPos < m_cmbRefresh->count() ? refreshPos : -1);
+    // The interval the main window uses, so that OK stores it and never "0".
+    m_cmbRefresh->setCurrentIndex(RefreshIntervalSeconds(s.GetTimeOut()) - kMinRefreshSeconds);
 
     m_bDST = s.GetDST() == QLatin1String("YES");
     UpdateData(false);
@@ -298,7 +317,9 @@ void CSettingsDlg::SaveLocationOptions() {
     s.m_strTimeZoneMM = m_strZoneMinutes;
     s.m_strCity = m_strCityText;
     s.m_strAyanamsha = QString::asprintf("%d", m_cmbAyanamsha->currentIndex());
-    s.m_strTimeOut = QString::asprintf("%d", m_cmbRefresh->currentIndex() + 1);
+    s.m_strTimeOut = QString::asprintf(
+        "%d", std::clamp(m_cmbRefresh->currentIndex() + kMinRefreshSeconds, kMinRefreshSeconds,
+                         kMaxRefreshSeconds));
     s.m_strLongitudeZone = m_strLongDir;
     s.m_strLatitudeZone = m_strLatDir;
     s.m_strTimeZoneZone = m_strZoneDir;
@@ -329,13 +350,16 @@ void CSettingsDlg::OnSearch() {
         AfxMessageBox(QStringLiteral("No such location in DB"), MB_OK);
         return;
     }
-    m_cmbCity->clear();
-    while (rows.HasMoreTokens()) {
-        CToken fields(rows.GetNextToken(), QStringLiteral("#"));
+    QStringList places;
+    for (const QString &row : location::ResultRows(result)) {
+        CToken fields(row, QStringLiteral("#"));
         const QString city = fields.GetNextToken();
         const QString country = fields.GetNextToken();
-        m_cmbCity->addItem(city + QStringLiteral(", ") + country);
+        places << city + QStringLiteral(", ") + country;
     }
+    // One insertion: item by item, the whole atlas took seconds to appear.
+    m_cmbCity->clear();
+    m_cmbCity->addItems(places);
     // Adding to an empty list selects its first item; the user is to see the
     // places with an empty text box.
     m_cmbCity->setCurrentIndex(-1);

@@ -8,6 +8,7 @@
 #include "DialogControls.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QCheckBox;
@@ -49,6 +50,12 @@ void ParseAngle(const QString &token, QChar positive, QChar negative, QString &d
 
 // City#Country#Latitude#Longitude#TimeZone; missing fields read as empty.
 PlaceFields ParseLocationRow(const QString &row);
+
+// The rows of a result closed by "^", as a CToken on "^" hands them out (the
+// text trimmed, each row after the first trimmed at its left), in one pass:
+// the tokenizer copies the rest of the text for every row, which for the
+// whole atlas took seconds.
+QStringList ResultRows(const QString &result);
 
 // The row at position (from 0) of a result of rows closed by "^", or an empty
 // text when the result has fewer rows.

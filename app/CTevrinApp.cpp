@@ -9,7 +9,7 @@ CTevrinApp theApp;
 bool CTevrinApp::InitInstance() {
     QCoreApplication::setApplicationName(QString::fromLatin1(kTevrinProductName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kTevrinVersion));
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTevrinProductName));
+    // No display name: the window system would append it to every caption.
     // The window hides to the tray; that must not end the program.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 

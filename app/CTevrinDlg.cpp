@@ -12,16 +12,15 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "BoundedAtoi.h"
 #include "CGlobalSettings.h"
 #include "ComError.h"
 #include "MessageBox.h"
+#include "RefreshInterval.h"
 
 // The icons are compiled into the library; a static library's resources must
 // be registered by hand, or the linker drops them.
@@ -141,8 +140,7 @@ CTevrinDlg::CTevrinDlg()
 
 CTevrinDlg::~CTevrinDlg() {
     OnDestroy();
-    // The pair of the last init step; the record and COM are left to the
-    // shut-down paths, as the library allows the process to end with them.
+    // The pair of the last init step; DoModal has closed the record.
     delete m_pLargeFont;
     delete m_pSmallFont;
 }
@@ -261,6 +259,9 @@ int CTevrinDlg::DoModal() {
         m_pModalLoop = nullptr;
     }
     hide();
+    // Whatever way the run ended, nothing refreshes after it.
+    KillTimer();
+    Zodrel_CloseEx(&m_context);
     OnDestroy();
     return m_nModalResult;
 }
@@ -279,9 +280,11 @@ void CTevrinDlg::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        ReleaseRun();
         OnOK();
         return;
     case Qt::Key_Escape:
+        ReleaseRun();
         OnCancel();
         return;
     default:
@@ -344,8 +347,7 @@ void CTevrinDlg::InitializeDisplay() {
         RefreshDisplay();
         if (g_GlobalSettings.GetUseUserDateTime().compare(QLatin1String("0"),
                                                           Qt::CaseInsensitive) == 0) {
-            const long long milliseconds = 1000LL * GetRefreshInterval();
-            SetTimer(static_cast<int>(std::clamp<long long>(milliseconds, 0, INT_MAX)));
+            SetTimer(1000 * GetRefreshInterval());
         } else {
             m_nTimerId = kNoTimer;
         }
@@ -375,7 +377,7 @@ void CTevrinDlg::CreateFonts() {
 }
 
 int CTevrinDlg::GetRefreshInterval() {
-    return BoundedAtoi(g_GlobalSettings.GetTimeOut());
+    return RefreshIntervalSeconds(g_GlobalSettings.GetTimeOut());
 }
 
 void CTevrinDlg::SetTimer(int milliseconds) {

@@ -53,8 +53,8 @@ public:
     ~CTevrinDlg() override;
 
     // Initialises the window, shows it and runs until EndDialog; returns the
-    // result given to EndDialog (IDOK or IDCANCEL). The tray icon is removed
-    // when the run ends.
+    // result given to EndDialog (IDOK or IDCANCEL). When the run ends the timer
+    // stops, the record is closed and the tray icon removed.
     int DoModal();
     // Ends the modal run with result (IDOK = 1, IDCANCEL = 2).
     void EndDialog(int result);
@@ -71,7 +71,7 @@ public:
     // Fills the fields from the settings and the library; skipped while the
     // record is cleared.
     void RefreshDisplay();
-    // The refresh interval: TimeOut in whole seconds, read the atoi way.
+    // The refresh interval in seconds, 1 to 60 whatever TimeOut holds.
     int GetRefreshInterval();
     void OnTimer();
     // Removes the tray icon; the window is done.
@@ -158,6 +158,8 @@ private:
     void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void ShowWindowShown();
     void ReleaseFonts();
+    // What the Exit paths leave behind: timer stopped, record closed, fonts released.
+    void ReleaseRun();
     void PostOk();
 
     QWidget *m_pClient = nullptr;  // the dialog's client area below the menu bar

@@ -7,10 +7,13 @@
 //   Close         yes          yes            yes    no     IDCANCEL
 //   menu Exit     yes          yes            no     yes    IDOK
 //   tray Exit     no           no             no     yes    IDOK
-//   Enter / Esc   no           no             no     no     IDOK / IDCANCEL
+//   Enter / Esc   yes          yes            no     yes    IDOK / IDCANCEL
+//
+// The end of the run stops the timer and closes the record on every path.
 #include "CTevrinDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
@@ -106,6 +109,17 @@ void CTevrinDlg::OnSysCommand(unsigned nID) {
         // stays minimised by the window manager, its timer running.
         if (!QSystemTrayIcon::isSystemTrayAvailable() || !m_nid.isVisible())
             return;
+        // A dialog is up (the window manager iconified it with its owner):
+        // hidden, the window could not come back while the dialog blocks the
+        // tray icon. Both come back instead.
+        if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
+            ShowWindowShown();
+            dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
         hide();
         KillTimer();
         Zodrel_CloseEx(&m_context);
@@ -217,11 +231,15 @@ void CTevrinDlg::PostOk() {
     QMetaObject::invokeMethod(this, &CTevrinDlg::OnOK, Qt::QueuedConnection);
 }
 
-void CTevrinDlg::OnExit() {
+void CTevrinDlg::ReleaseRun() {
     KillTimer();
     Zodrel_CloseEx(&m_context);
     // No COM apartment exists here to leave.
     ReleaseFonts();
+}
+
+void CTevrinDlg::OnExit() {
+    ReleaseRun();
     PostOk();
 }
 

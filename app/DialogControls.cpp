@@ -3,7 +3,9 @@
 #include "ComError.h"
 #include "MessageBox.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QShowEvent>
 #include <QStyleOptionButton>
@@ -51,6 +53,20 @@ void CModalDialog::showEvent(QShowEvent *event) {
         OnInitDialog();
     }
     QDialog::showEvent(event);
+}
+
+void CModalDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A spin box takes its text on Enter and passes the key on; it must not
+        // reach the default button as well.
+        for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<QAbstractSpinBox *>(w)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CModalDialog::reject() { done(IDCANCEL); }

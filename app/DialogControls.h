@@ -13,18 +13,29 @@
 
 #include <functional>
 
+// The frame of every dialog and message box: a caption and a close box, no
+// minimise or maximise button. A window manager that iconifies a dialog takes
+// its owner with it, and the owner would then hide to the tray, whose icon
+// ignores clicks while the dialog runs.
+inline constexpr Qt::WindowFlags kDialogWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint;
+
 // A modal dialog as the class library runs one: DoModal returns IDOK or
 // IDCANCEL, OnInitDialog runs once when the dialog is first shown, and Esc,
-// the close box and reject() end it with IDCANCEL.
+// the close box and reject() end it with IDCANCEL. Enter in a spin box (the
+// calendar's year box, the time) only takes the typed value; elsewhere it
+// presses the default button.
 class CModalDialog : public QDialog {
 public:
-    using QDialog::QDialog;
+    explicit CModalDialog(QWidget *parent = nullptr) : QDialog(parent, kDialogWindowFlags) {}
 
     int DoModal() { return exec(); }
 
 protected:
     virtual bool OnInitDialog() { return true; }
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "DialogControls.h"
 #include "MessageBox.h"
 
 void BindMessageBoxToQt() {
     SetMessageBoxHandler([](const QString &text) {
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Tevrin"), text,
-                             QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tevrin"), text, QMessageBox::Ok,
+                        QApplication::activeWindow(), kDialogWindowFlags);
+        box.exec();
     });
 }

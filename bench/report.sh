@@ -7,7 +7,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 cmake -S "$ROOT" -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target bench_calculation bench_elements bench_calendar \
-  bench_atlas bench_app bench_throughput atlas >/dev/null
+  bench_atlas bench_placelist bench_app bench_throughput atlas >/dev/null
 status=0
 run() {  # run TITLE EXECUTABLE [ARGS]
   title=$1; shift
@@ -20,6 +20,7 @@ run "refresh against its bare Swiss Ephemeris calls" "$BUILD/bench/bench_calcula
 run "end-time getters, cold against warm" "$BUILD/bench/bench_elements"
 run "cold preparation against a warm refresh" "$BUILD/bench/bench_calendar"
 run "place search against a bare libmdb scan" "$BUILD/bench/bench_atlas"
+run "place list: query against the whole Search click" "$BUILD/bench/bench_placelist"
 run "start-up, warm refresh, idle CPU, memory" "$BUILD/bench/bench_app"
 run "batch throughput" "$BUILD/bench/bench_throughput"
 exit $status

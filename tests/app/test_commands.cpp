@@ -6,6 +6,8 @@
 #include "CGlobalSettings.h"
 #include "CTevrinDlg.h"
 #include "Clock.h"
+#include "MessageBox.h"
+#include "MessageBoxBinding.h"
 #include "QtTestMain.h"
 
 #include <QAction>
@@ -250,9 +252,9 @@ struct ExitCase {
     std::function<void(TestDlg &)> act;
     int result;
     bool saves;
-    bool timerRuns;  // afterwards
-    bool prepared;   // afterwards
-    int fonts;       // alive afterwards
+    bool timerRuns;  // after the handler, inside the run
+    bool prepared;   // after the handler
+    int fonts;       // alive after the handler and after the run
 };
 
 TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
@@ -266,8 +268,8 @@ TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
         {"close box", [](TestDlg &dlg) { dlg.close(); }, IDCANCEL, true, false, false, 2},
         {"menu Exit", [](TestDlg &dlg) { dlg.Command(32774)->trigger(); }, IDOK, false, false, false, 0},
         {"tray Exit", [](TestDlg &dlg) { dlg.Command(32779)->trigger(); }, IDOK, false, true, true, 0},
-        {"Enter", key(Qt::Key_Return), IDOK, false, true, true, 2},
-        {"Esc", key(Qt::Key_Escape), IDCANCEL, false, true, true, 2},
+        {"Enter", key(Qt::Key_Return), IDOK, false, false, false, 0},
+        {"Esc", key(Qt::Key_Escape), IDCANCEL, false, false, false, 0},
     };
     for (const auto &c : cases) {
         Store([](CGlobalSettings &) {});
@@ -277,17 +279,62 @@ TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
             EXPECT_TRUE(dlg.m_nid.isVisible()) << c.name;
             g_GlobalSettings.m_strCity = QStringLiteral("Changed, Elsewhere");
             c.act(dlg);
+            EXPECT_EQ(dlg.m_timer.isActive(), c.timerRuns) << c.name;
+            EXPECT_EQ(dlg.IsContextPrepared(), c.prepared) << c.name;
+            EXPECT_EQ(CFont::LiveCount(), c.fonts) << c.name;
         });
         EXPECT_EQ(result, c.result) << c.name;
         const QByteArray after = SettingsFile();
         EXPECT_EQ(after != before, c.saves) << c.name;
         EXPECT_EQ(after.contains("Changed, Elsewhere"), c.saves) << c.name;
-        EXPECT_EQ(dlg.m_timer.isActive(), c.timerRuns) << c.name;
-        EXPECT_EQ(dlg.IsContextPrepared(), c.prepared) << c.name;
+        // Whatever the way out, the run leaves no timer and no record behind.
+        EXPECT_FALSE(dlg.m_timer.isActive()) << c.name;
+        EXPECT_FALSE(dlg.IsContextPrepared()) << c.name;
         EXPECT_EQ(CFont::LiveCount(), c.fonts) << c.name;
         EXPECT_FALSE(dlg.m_nid.isVisible()) << c.name;  // the tray icon is gone
         EXPECT_TRUE(m_boxes.isEmpty()) << c.name;
     }
+}
+
+TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise) {
+    // A minimise button on a dialog iconified its owner with it, which then hid
+    // to the tray out of reach; the captions are the dialogs' own.
+    struct Case {
+        const char *caption;
+        std::function<void(TestDlg &)> open;
+    };
+    const Case cases[] = {
+        {"Settings....", [](TestDlg &dlg) { dlg.Command(32771)->trigger(); }},
+        {"Date & Time Options", [](TestDlg &dlg) { dlg.Command(32780)->trigger(); }},
+        {"About Tevrin", [](TestDlg &dlg) { dlg.Command(32772)->trigger(); }},
+        {"Tevrin", [](TestDlg &) {
+             const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
+             BindMessageBoxToQt();
+             AfxMessageBox(QStringLiteral("No such location in DB"), MB_OK);
+             SetMessageBoxHandler(recorder);
+         }},
+    };
+    Store([](CGlobalSettings &) {});
+    TestDlg dlg;
+    dlg.InitializeDisplay();
+    for (const auto &c : cases) {
+        bool seen = false;
+        WhenModal([&](QDialog &dialog) {
+            seen = true;
+            EXPECT_EQ(dialog.windowTitle(), QLatin1String(c.caption));
+            const Qt::WindowFlags flags = dialog.windowFlags();
+            EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.caption;
+            EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << c.caption;  // only the hints below
+            EXPECT_TRUE(flags & Qt::WindowTitleHint) << c.caption;
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << c.caption;
+            EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << c.caption;
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << c.caption;
+            dialog.reject();
+        });
+        c.open(dlg);
+        EXPECT_TRUE(seen) << c.caption;
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
 }
 
 TEST_F(Commands, CloseWithAFailingSaveReportsAndStillEnds) {

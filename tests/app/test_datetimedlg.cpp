@@ -1,5 +1,6 @@
 // The date and time options dialog on the offscreen platform: what the stored
-// texts open it on, what OK stores, and that Cancel writes nothing.
+// texts open it on, what OK stores, that Cancel writes nothing, and that Enter
+// in an editor does not end it.
 #include "CDateTimeOptions.h"
 #include "CGlobalSettings.h"
 #include "Clock.h"
@@ -12,12 +13,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableView>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -224,6 +229,100 @@ TEST_F(DateTimeDlgTest, CancelEscAndCloseWriteNothing) {
         EXPECT_EQ(g_GlobalSettings.m_strUseLMT, QStringLiteral("0")) << how;
         EXPECT_FALSE(QFile::exists(QStringLiteral("Tevrin.settings"))) << how;
     }
+}
+
+struct EnterCase {
+    const char *name;
+    // Puts the focus where Enter goes and types there; returns that widget.
+    std::function<QWidget *(CDateTimeOptions &)> focus;
+    bool ends;
+    std::function<void(CDateTimeOptions &)> check;  // after Enter
+};
+
+TEST_F(DateTimeDlgTest, EnterInAnEditorTakesItsValueAndOnlyElsewhereActsAsOk) {
+    const EnterCase cases[] = {
+        {"year box",
+         [](CDateTimeOptions &dlg) -> QWidget * {
+             QTest::mouseClick(Calendar(dlg)->findChild<QWidget *>("qt_calendar_yearbutton"),
+                               Qt::LeftButton);
+             auto *year = Calendar(dlg)->findChild<QSpinBox *>("qt_calendar_yearedit");
+             EXPECT_TRUE(year && year->isVisible());
+             if (!year)
+                 return nullptr;
+             year->selectAll();
+             QTest::keyClicks(year, "2040");
+             return year;
+         },
+         false,
+         [](CDateTimeOptions &dlg) {
+             EXPECT_EQ(Calendar(dlg)->yearShown(), 2040);
+             EXPECT_FALSE(Calendar(dlg)->findChild<QSpinBox *>("qt_calendar_yearedit")->isVisible());
+         }},
+        {"time",
+         [](CDateTimeOptions &dlg) -> QWidget * {
+             Time(dlg)->setFocus();
+             Time(dlg)->setCurrentSection(QDateTimeEdit::HourSection);
+             QTest::keyClick(Time(dlg), Qt::Key_Up);
+             return Time(dlg);
+         },
+         false, [](CDateTimeOptions &dlg) { EXPECT_EQ(Time(dlg)->time(), QTime(7, 0, 0)); }},
+        {"day cells",
+         [](CDateTimeOptions &dlg) -> QWidget * {
+             auto *days = Calendar(dlg)->findChild<QWidget *>("qt_calendar_calendarview");
+             days->setFocus();
+             QTest::keyClick(days, Qt::Key_Right);
+             return days;
+         },
+         false,
+         [](CDateTimeOptions &dlg) { EXPECT_EQ(Calendar(dlg)->selectedDate(), QDate(2024, 5, 8)); }},
+        // Outside an editor Enter still presses the default button.
+        {"check box", [](CDateTimeOptions &dlg) -> QWidget * {
+             UseLmt(dlg)->setFocus();
+             return UseLmt(dlg);
+         },
+         true, [](CDateTimeOptions &) {}},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(QStringLiteral("Tevrin.settings"));
+        Store("2024-05-07", "06:00:00", "1", "0");
+        CDateTimeOptions dlg;
+        dlg.show();
+        dlg.activateWindow();
+        QWidget *target = c.focus(dlg);
+        ASSERT_NE(target, nullptr) << c.name;
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(dlg.isVisible(), !c.ends) << c.name;
+        EXPECT_EQ(dlg.result(), c.ends ? IDOK : 0) << c.name;
+        EXPECT_EQ(QFile::exists(QStringLiteral("Tevrin.settings")), c.ends) << c.name;
+        c.check(dlg);
+        if (!c.ends) {
+            // The dialog goes on, and OK still ends it.
+            ClickOk(dlg);
+            EXPECT_EQ(dlg.result(), IDOK) << c.name;
+        }
+    }
+}
+
+TEST_F(DateTimeDlgTest, WeekdayHeadersShowTheirWholeShortNames) {
+    CDateTimeOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto *view = Calendar(dlg)->findChild<QTableView *>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel *model = view->model();
+    // The item delegate keeps a margin on each side of a cell's text and
+    // elides what does not fit between them.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    QStringList shown;
+    for (int column = 1; column < model->columnCount(); ++column) {
+        const QModelIndex header = model->index(0, column);
+        const QString name = header.data(Qt::DisplayRole).toString();
+        shown << name;
+        const QFont font = qvariant_cast<QFont>(header.data(Qt::FontRole));
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(name) + margins, view->columnWidth(column))
+            << name.toStdString();
+    }
+    EXPECT_EQ(shown.join(' '), QStringLiteral("Mon Tue Wed Thu Fri Sat Sun"));
 }
 
 TEST_F(DateTimeDlgTest, AFailingSaveIsReportedAndTheDialogEnds) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <malloc.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 #include "CGlobalSettings.h"
+#include "CSettingsDlg.h"
 #include "CTevrinDlg.h"
 #include "Clock.h"
 #include "MessageBox.h"
@@ -103,22 +105,42 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
     EXPECT_EQ(dlg.FieldText(1004), "typed");
 }
 
-TEST_F(InitStep, RefreshIntervalReadTheAtoiWay) {
+TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
     struct Case {
         const char *timeOut;
-        int milliseconds;
+        int seconds;         // the interval in use
+        const char *stored;  // what OK in the Location dialog writes
     };
-    const Case cases[] = {{"0", 0},    {"abc", 0},   {"", 0},          {"7x", 7000},
-                          {" 60", 60000}, {"-5", 0}, {"99999999999", INT_MAX}};
+    // Read the atoi way, then held to 1..60: a 0 ms timer would keep a core busy.
+    const Case cases[] = {
+        {"0", 1, "1"},      {"", 1, "1"},       {"abc", 1, "1"},          {"NaN", 1, "1"},
+        {"-5", 1, "1"},     {"1", 1, "1"},      {"7x", 7, "7"},           {" 60", 60, "60"},
+        {"61", 60, "60"},   {"600", 60, "60"},  {"99999999999", 60, "60"}, {"-99999999999", 1, "1"},
+    };
     for (const Case &c : cases) {
         StoreSettings([&](CGlobalSettings &s) { s.m_strTimeOut = c.timeOut; });
         g_GlobalSettings = CGlobalSettings();
         TestDlg dlg;
         dlg.InitializeDisplay();
+        EXPECT_EQ(dlg.GetRefreshInterval(), c.seconds) << c.timeOut;
         EXPECT_TRUE(dlg.m_timer.isActive()) << c.timeOut;
-        EXPECT_EQ(dlg.m_timer.interval(), c.milliseconds) << c.timeOut;
+        EXPECT_EQ(dlg.m_timer.interval(), 1000 * c.seconds) << c.timeOut;
+
+        // The Location dialog's OK, nothing touched, stores the interval in use,
+        // and the next init step runs at that interval.
+        {
+            CSettingsDlg settings;
+            settings.show();
+            settings.findChild<QPushButton *>(QString::number(IDOK))->click();
+        }
+        CGlobalSettings reread;
+        LoadSettings(reread);
+        EXPECT_EQ(reread.m_strTimeOut, QLatin1String(c.stored)) << c.timeOut;
+        dlg.InitializeDisplay();
+        EXPECT_EQ(dlg.m_timer.interval(), 1000 * c.seconds) << c.timeOut;
         dlg.m_timer.stop();
     }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
 }
 
 TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {

@@ -3,6 +3,7 @@
 // a small atlas fixture, and what OK and Cancel leave in the settings.
 #include "CGlobalSettings.h"
 #include "CSettingsDlg.h"
+#include "CToken.h"
 #include "ComError.h"
 #include "Jet4Writer.h"
 #include "MessageBox.h"
@@ -131,6 +132,31 @@ TEST(LocationParsing, AngleSplitsAtTheFirstDirectionLetter) {
     }
 }
 
+TEST(LocationParsing, ResultRowsAreTheRowsTheTokenizerHandsOut) {
+    // The tokenizer, slow on a long result, is the reference for the rows.
+    const char *results[] = {
+        "",          "   ",         "^",          "^^",        "a",        "a^",
+        "a^b",       " a ^  b^ ",   "a^^b^",      "a^ ^b",     "\t a#1 ^\n b#2 ^c#3",
+        "x^\u00a0y", "  lead^trail  ",
+    };
+    for (const char *text : results) {
+        const QString result = QString::fromUtf8(text);
+        CToken reference(result, QStringLiteral("^"));
+        QStringList expected;
+        while (reference.HasMoreTokens())
+            expected << reference.GetNextToken();
+        EXPECT_EQ(location::ResultRows(result), expected) << text;
+    }
+    // The whole atlas in one result, with a row at its far end.
+    QString large;
+    for (int i = 0; i < 30000; ++i)
+        large += QStringLiteral("Place%1#Country#12N59#77E35#5.5^").arg(i);
+    const QStringList rows = location::ResultRows(large);
+    ASSERT_EQ(rows.size(), 30000);
+    EXPECT_EQ(rows.last(), QStringLiteral("Place29999#Country#12N59#77E35#5.5"));
+    EXPECT_EQ(location::LocationRowAt(large, 29999), rows.last());
+}
+
 TEST(LocationParsing, RowsAndFields) {
     const QString result = QStringLiteral("Bangalore#India#12N59#77E35#5.5^Seattle#United "
                                           "States#47N36#122W20#-8^Short#^");
@@ -206,7 +232,7 @@ struct StoredListCase {
 TEST_F(SettingsDlgTest, StoredRefreshIntervalSelectsAndSavesByPosition) {
     const StoredListCase cases[] = {
         {"0", 0, "1"}, {"-4", 0, "1"}, {"x", 0, "1"}, {"", 0, "1"},
-        {"7", 6, "7"}, {"60", 59, "60"}, {"61", -1, "0"}, {"99999999999", -1, "0"},
+        {"7", 6, "7"}, {"60", 59, "60"}, {"61", 59, "60"}, {"99999999999", 59, "60"},
     };
     for (const auto &c : cases) {
         g_GlobalSettings.SetDefaults();
