@@ -47,6 +47,10 @@ void PaintWrapped(QAbstractButton &button, QStyle::PrimitiveElement indicator,
 
 }  // namespace
 
+void SetDialogFrame(QDialog *dialog) {
+    dialog->setWindowFlags(kDialogWindowFlags);
+}
+
 void CModalDialog::showEvent(QShowEvent *event) {
     if (!m_bInitialized) {
         m_bInitialized = true;

@@ -20,6 +20,10 @@
 inline constexpr Qt::WindowFlags kDialogWindowFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint;
+// Sets that frame before the dialog is first shown. The flags become Motif
+// hints; openbox honours them for the frame as a whole only and still offers
+// every dialog a minimise, which the main window answers (see OnSysCommand).
+void SetDialogFrame(QDialog *dialog);
 
 // A modal dialog as the class library runs one: DoModal returns IDOK or
 // IDCANCEL, OnInitDialog runs once when the dialog is first shown, and Esc,
@@ -28,7 +32,7 @@ inline constexpr Qt::WindowFlags kDialogWindowFlags =
 // presses the default button.
 class CModalDialog : public QDialog {
 public:
-    explicit CModalDialog(QWidget *parent = nullptr) : QDialog(parent, kDialogWindowFlags) {}
+    explicit CModalDialog(QWidget *parent = nullptr) : QDialog(parent) { SetDialogFrame(this); }
 
     int DoModal() { return exec(); }
 

@@ -9,7 +9,8 @@
 void BindMessageBoxToQt() {
     SetMessageBoxHandler([](const QString &text) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tevrin"), text, QMessageBox::Ok,
-                        QApplication::activeWindow(), kDialogWindowFlags);
+                        QApplication::activeWindow());
+        SetDialogFrame(&box);
         box.exec();
     });
 }

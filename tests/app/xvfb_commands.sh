@@ -9,6 +9,9 @@
 #   menu bar "Location Options": search "Chennai" in the bundled atlas, choose
 #   it, OK: the window shows Chennai's almanac and the settings hold it;
 #   the date and time dialog and the about box (pictures of each dialog);
+#   the captions are the windows' own, no dialog or message box offers a
+#   minimise, and one minimised through the window manager leaves the main
+#   window and the dialog on screen;
 #   the close box writes the settings and ends; Enter, Esc, the menu-bar Exit
 #   and the tray Exit end without writing; without a tray host minimising
 #   only minimises and the window comes back.
@@ -111,6 +114,21 @@ dialog_on_screen() {  # dialog_on_screen ID: mapped, so that pictures and keys r
   sleep 0.2  # its first paint
 }
 no_tray_icon() { [ "$(tray_icons)" = 0 ]; }
+caption() { xdotool getwindowname "$1" 2>/dev/null; }
+# Motif hints of a window: functions and decorations given, with close but
+# without minimise or maximise (functions 0x20 close, 0x08 minimise, 0x10
+# maximise; decorations 0x20 minimise, 0x40 maximise).
+motif_hints_without_minimise() {
+  local flags functions decorations
+  read -r flags functions decorations <<<"$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null |
+    sed -n 's/.*= *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\).*/\1 \2 \3/p')"
+  [ -n "$decorations" ] || return 1
+  [ $((flags & 3)) -eq 3 ] && [ $((functions & 0x20)) -ne 0 ] && [ $((functions & 0x18)) -eq 0 ] &&
+    [ $((decorations & 0x60)) -eq 0 ]
+}
+allows() {  # allows ID ACTION: the window manager offers _NET_WM_ACTION_<ACTION>
+  xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q "_NET_WM_ACTION_$2\b"
+}
 sunrise_moved() { [ "$(field 1010)" != "$BANGALORE_SUNRISE" ]; }
 tray_icon_embedded() { [ "$(tray_icons)" -ge 1 ] 2>/dev/null && has "^tray 1 1 "; }
 ticking() {  # the "Standard Time" field changes within three seconds
@@ -283,6 +301,58 @@ if wait_has "^modal .* About Tevrin$" 30; then
 else
   fail "the about box did not open"
 fi
+
+note "captions are the windows' own; a dialog offers no minimise, and one minimised all the same leaves both windows on screen"
+[ "$(caption "$W")" = "Tevrin" ] || fail "the main window's caption is '$(caption "$W")'"
+allows "$W" MINIMIZE || fail "the main window offers no minimise"
+# dialog_trap MENU_ID CAPTION [KEYS...]: opens the dialog of a menu item (and
+# types KEYS there, to raise a message box), then checks and minimises the
+# dialog on top, and ends it and any dialog below with Esc.
+dialog_trap() {
+  local id=$1 title=$2
+  shift 2
+  open_more_item "$id"
+  wait_has "^modal .* $(printf '%s' "$title" | sed 's/[.]/\\./g')$" 30 || { fail "item $id opened no '$title'"; return; }
+  if [ $# -gt 0 ]; then
+    dialog_on_screen "$(modal_id)"
+    "$@"
+    wait_has "^modal .* Tevrin$" 50 || { fail "no message box over '$title'"; return; }
+    title=Tevrin
+  fi
+  local m
+  m=$(modal_id)
+  dialog_on_screen "$m"
+  [ "$(caption "$m")" = "$title" ] || fail "caption '$(caption "$m")' instead of '$title'"
+  allows "$m" CLOSE || fail "'$title' offers no close"
+  if allows "$m" MAXIMIZE_HORZ; then fail "'$title' offers a maximise"; fi
+  # openbox offers every dialog a minimise whatever the hints say (it reads
+  # the Motif hints for the frame as a whole only); the hints must ask for none.
+  motif_hints_without_minimise "$m" || fail "'$title' asks for a minimise or maximise: $(xprop -id "$m" _MOTIF_WM_HINTS)"
+  xdotool windowminimize "$m"
+  sleep 0.5  # the window manager's iconify and the program's answer to it
+  wait_until 30 "" is_viewable "$W" || fail "minimising '$title' left the main window off screen"
+  wait_until 30 "" is_viewable "$m" || fail "minimising '$title' left it off screen"
+  has "visible 1" || fail "minimising '$title' hid the main window"
+  has "^modal $m " || fail "minimising '$title' ended it"
+  import -window root "$OUT/minimised-$id.png"
+  while has "^modal "; do
+    m=$(modal_id)
+    xdotool windowactivate --sync "$m" >/dev/null 2>&1
+    xdotool key Escape
+    wait_not "^modal $m " 30 || { fail "Esc did not end dialog $m over '$title'"; return; }
+  done
+  expect "visible 1 minimized 0" "the main window is not back after '$title'"
+}
+search_nowhere() {
+  click_at "$(centre control 1072)"
+  xdotool key ctrl+a
+  xdotool type --delay 40 Xyzzy
+  click_at "$(centre control 1001)"
+}
+dialog_trap 32772 "About Tevrin"
+dialog_trap 32780 "Date & Time Options"
+dialog_trap 32771 "Settings...."
+dialog_trap 32771 "Settings...." search_nowhere
 
 note "the close box writes the settings and ends"
 rm -f "$RUN/Tevrin.settings"
