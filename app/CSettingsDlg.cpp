@@ -357,7 +357,7 @@ void CSettingsDlg::OnSearch() {
         const QString country = fields.GetNextToken();
         places << city + QStringLiteral(", ") + country;
     }
-    // One insertion: item by item, the whole atlas took seconds to appear.
+    // The whole list in one insertion, not one model update per place.
     m_cmbCity->clear();
     m_cmbCity->addItems(places);
     // Adding to an empty list selects its first item; the user is to see the
