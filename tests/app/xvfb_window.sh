@@ -37,9 +37,11 @@ start_desktop
 start_tray_host
 
 cd "$RUN"
-# Esc ends the program without releasing what the process end releases; in a
-# sanitizer build that is no leak to report here.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$PROBE" "$OUT/probe.txt" >"$OUT/tevrin.log" 2>&1 &
+# Esc releases what the program holds, so a sanitizer build reports no leak.
+# The one leak left is libdbus's, from Qt's attempt to reach a session bus
+# that this private desktop does not have: not the program's to release.
+LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$ROOT/tests/app/lsan-desktop.supp" \
+  "$PROBE" "$OUT/probe.txt" >"$OUT/tevrin.log" 2>&1 &
 TEVRIN=$!
 PIDS="$PIDS $TEVRIN"
 i=0
@@ -121,6 +123,11 @@ status=0
 wait "$TEVRIN" || status=$?
 if [ "$status" -ge 128 ]; then
   echo "Tevrin died with signal $((status - 128))"; fail=1
+elif [ "$status" -ne 0 ]; then
+  echo "Tevrin ended with status $status"; fail=1
+fi
+if grep -q "Sanitizer" "$OUT/tevrin.log"; then
+  echo "sanitizer report:"; grep -A 20 "Sanitizer" "$OUT/tevrin.log" | head -n 40; fail=1
 fi
 if ! cmp -s "$OUT/settings.before" "$RUN/Tevrin.settings"; then
   echo "the settings file changed"; fail=1
