@@ -4,8 +4,10 @@
 #include "ephemeris.h"
 #include "internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -137,7 +139,7 @@ void CalculatePlanets(AlmanacContext &c) {
     };
     static_assert(sizeof grahas / sizeof grahas[0] == 8);
     // The same moment in ephemeris time for every body.
-    const double jdET = c.julianDayUT + zodrel::DeltaT(c.julianDayUT);
+    const double jdET = c.julianDayUT + zodrel::DeltaT(c.julianDayUT, c.epheFlags);
     for (const Graha &g : grahas) {
         double xx[6] = {};
         zodrel::CalcET(jdET, g.body, c.epheFlags, xx);
@@ -146,6 +148,27 @@ void CalculatePlanets(AlmanacContext &c) {
     }
     c.ketuLongitude = zodrel::KetuFromRahu(c.rahuLongitude);
     zodrel::FormatPlanetText(11, c.ketuLongitude, 0.0, c);
+}
+
+// Every output of the calculation back to zero and every graha text empty;
+// the caches stay, each checks its own validity against the moment.
+void ClearOutputs(AlmanacContext &c) {
+    c.julianDayUT = c.julianDayLocal = c.ugadiJulianDay = 0.0;
+    c.siderealTime = c.trueLocalTime = 0.0;
+    c.sunrise = c.sunset = c.nextSunrise = c.sunriseJulianDay = 0.0;
+    for (double AlmanacContext::*f :
+         {&AlmanacContext::sunLongitude, &AlmanacContext::moonLongitude,
+          &AlmanacContext::marsLongitude, &AlmanacContext::mercuryLongitude,
+          &AlmanacContext::jupiterLongitude, &AlmanacContext::venusLongitude,
+          &AlmanacContext::saturnLongitude, &AlmanacContext::rahuLongitude,
+          &AlmanacContext::ketuLongitude})
+        c.*f = 0.0;
+    c.weekday = c.vedicWeekday = 0;
+    std::fill_n(c.horaTable, ZODREL_HORA_TABLE_SIZE, 0.0);
+    std::fill_n(c.kaalaTable, ZODREL_KAALA_TABLE_SIZE, 0.0);
+    std::fill_n(c.muhurtaTable, ZODREL_MUHURTA_TABLE_SIZE, 0.0);
+    for (int i = 0; i < ZODREL_PLANET_TEXT_COUNT; ++i)
+        std::fill_n(c.planetText[i], ZODREL_TEXT_SIZE, '\0');
 }
 
 }  // namespace
@@ -157,6 +180,10 @@ extern "C" {
 ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context) {
     if (!zodrel::IsPrepared(context)) return;
     AlmanacContext &c = *context;
+    if (!zodrel::InputsUsable(c)) {
+        ClearOutputs(c);
+        return;
+    }
     c.julianDayUT = zodrel::JulDay(c.year, c.month, c.day, c.localTime - c.timeZone);
     c.julianDayLocal = zodrel::JulDay(c.year, c.month, c.day, c.localTime);
     c.siderealTime = Zodrel_GetSiderealTime(c.julianDayUT, c.longitude);

@@ -143,22 +143,6 @@ int Wrap(double value, int count) {
     return static_cast<int>(r);
 }
 
-// Sun and Moon at a UT Julian day, as the searches sample them.
-struct Sample {
-    int tithi;
-    double sun;
-};
-
-Sample SampleAt(double jdUT, int flags) {
-    double xx[6] = {};
-    AlmanacContext probe{};
-    zodrel::CalcAtUT(jdUT, SE_SUN, flags, xx);
-    probe.sunLongitude = xx[0];
-    zodrel::CalcAtUT(jdUT, SE_MOON, flags, xx);
-    probe.moonLongitude = xx[0];
-    return {zodrel::TithiIndex(probe), probe.sunLongitude};
-}
-
 // Tithi index of the record's own Sun and Moon, bounded for table lookups.
 int CurrentTithi(const AlmanacContext &context) {
     const int t = zodrel::TithiIndex(context);
@@ -182,81 +166,195 @@ double JulDayAt(const Date &date, double hours) {
     return zodrel::JulDay(date.year, date.month, date.day, hours);
 }
 
-bool InMeenaFirstDegree(double jdUT, int flags) {
+// An angle brought into (-180, 180]: the signed way to a target.
+double Signed(double angle) {
+    if (!std::isfinite(angle)) return 0.0;
+    angle = std::fmod(angle, 360.0);
+    if (angle > 180.0) angle -= 360.0;
+    if (angle <= -180.0) angle += 360.0;
+    return angle;
+}
+
+// An angle brought into [0, 360).
+double Unsigned(double angle) {
+    const double a = Signed(angle);
+    return a < 0.0 ? a + 360.0 : a;
+}
+
+// Sun and Moon with their speeds at a UT moment, in ephemeris time as the
+// record's own positions are taken, in the zodiac of the record's flags.
+struct Bodies {
+    double sun = 0.0, sunSpeed = 0.0, moon = 0.0, moonSpeed = 0.0;
+};
+
+Bodies BodiesAt(double jdUT, int flags, bool withMoon) {
+    Bodies b;
     double xx[6] = {};
-    zodrel::CalcAtUT(jdUT, SE_SUN, flags, xx);
-    return xx[0] >= 330.0 && xx[0] < 331.0;
-}
-
-// Samples the local hours 0, 6, 12 and 18 of the UT date of q, day after day
-// for at most `days` days, until one shows tithi `target`: then true, with the
-// sample in `found` and its Julian day in `at`. q is left where it stopped.
-bool FindTithiSample(double &q, int days, int target, const AlmanacContext &context,
-                     Sample &found, double &at) {
-    for (int step = 0; step < days; ++step, q += 1.0) {
-        const Date date = DateOf(q);
-        for (int h = 0; h < 24; h += 6) {
-            const double jd = JulDayAt(date, h - context.timeZone);
-            const Sample sample = SampleAt(jd, context.epheFlags);
-            if (sample.tithi == target) {
-                found = sample;
-                at = jd;
-                return true;
-            }
-        }
+    zodrel::CalcAtUT(jdUT, SE_SUN, flags | SEFLG_SPEED, xx);
+    b.sun = xx[0];
+    b.sunSpeed = xx[3];
+    if (withMoon) {
+        zodrel::CalcAtUT(jdUT, SE_MOON, flags | SEFLG_SPEED, xx);
+        b.moon = xx[0];
+        b.moonSpeed = xx[3];
     }
-    return false;
+    return b;
 }
 
-// The grid of the month searches: local hours 0, 6, 12 and 18.
-constexpr double SampleStep = 0.25;
-
-// The new moon within one grid step before `after`, a sample in the first
-// tithi, found to about 20 seconds; returns the first sample in that tithi.
-// Six-hourly samples alone misplace a rasi entered near the new moon and make
-// ordinary months adhika (1990 to 1991 would read as seven adhika months).
-Sample NewMoonBefore(double after, int flags) {
-    double before = after - SampleStep;
-    Sample first = SampleAt(after, flags);
-    for (int i = 0; i < 10; ++i) {
-        const double mid = (before + after) / 2;
-        const Sample sample = SampleAt(mid, flags);
-        if (sample.tithi == 0) {
-            after = mid;
-            first = sample;
-        } else {
-            before = mid;
-        }
+// Newton's method from a first guess within a few days: the UT moment
+// nearest the guess at which the Sun stands at `target` degrees, or (with
+// the Moon) the new moon nearest the guess. The result is good to about a
+// millisecond; `sunThere` receives the Sun's longitude at it.
+double Converge(double guess, double target, int flags, bool newMoon, double &sunThere) {
+    double t = guess;
+    for (int i = 0; i < 12; ++i) {
+        const Bodies b = BodiesAt(t, flags, newMoon);
+        const double off = newMoon ? Signed(b.moon - b.sun) : Signed(b.sun - target);
+        double rate = newMoon ? b.moonSpeed - b.sunSpeed : b.sunSpeed;
+        // Mean rates where the ephemeris gives none (it failed).
+        if (!(std::fabs(rate) > 0.1)) rate = newMoon ? 12.19 : 0.9856;
+        const double step = -off / rate;
+        t += step;
+        sunThere = b.sun + b.sunSpeed * step;
+        if (std::fabs(step) < 1e-8 || !std::isfinite(t)) break;
     }
-    return first;
+    return t;
 }
 
-// UT Julian day of 00:00 local on the day the Sun enters Meena (its first
-// degree at local midnight) in the record's civil year; 0 when not found.
-double FindMeenaIngressDay(const AlmanacContext &context) {
-    using zodrel::JulDay;
-    const double sun = context.sunLongitude;
-    const long long s =
-        std::isfinite(sun) && std::fabs(sun) < 1e9 ? static_cast<long long>(sun) : 0;
-    if (s == 330) return JulDay(context.year, context.month, context.day, -context.timeZone);
+constexpr double kSynodicMonth = 29.530588853;  // days, mean new moon to new moon
 
-    // A first guess near the ingress; it only saves samples.
-    long long c;
-    if (s >= 271 && s <= 329) c = 60;
-    else if (s == 270 || s >= 331) c = s - 330;
-    else c = -30 - s;
-    long long m = static_cast<long long>(context.month) + c / 30;
-    m = 2 + (((m - 2) % 11) + 11) % 11;  // wrapped by elevens into 2..12
-    const long long d = static_cast<long long>(context.day) + c % 30;
+// ---- a low-precision model of Sun and Moon ------------------------------
+// The month of a moment depends on the Sun's sign at the new moons before
+// and after it. A truncated lunar theory places those new moons, measured
+// from the moment (where the record holds the true positions), to within a
+// few minutes, so the Sun's sign there is certain unless it lies within a
+// small margin of a sign boundary; only then is the ephemeris asked.
 
-    double j = JulDay(context.year, static_cast<int>(m), d < 15 ? 1 : 15, -context.timeZone);
-    for (int i = 0; i < 30; ++i, j += 1.0)
-        if (InMeenaFirstDegree(j, context.epheFlags)) return j;
-    // 1 January to 30 April holds the ingress with either zodiac.
-    j = JulDay(context.year, 1, 1, -context.timeZone);
-    for (int i = 0; i < 120; ++i, j += 1.0)
-        if (InMeenaFirstDegree(j, context.epheFlags)) return j;
-    return 0.0;
+struct MoonTerm {
+    signed char d, m, mp, f;  // multiples of D, M, M', F
+    double amplitude;         // degrees
+};
+// The largest periodic terms of the Moon's longitude (Chapront's ELP as
+// tabulated for almanac use), down to 0.004 degrees.
+constexpr MoonTerm kMoonTerms[] = {
+    {0, 0, 1, 0, 6.288774}, {2, 0, -1, 0, 1.274027}, {2, 0, 0, 0, 0.658314},
+    {0, 0, 2, 0, 0.213618}, {0, 1, 0, 0, -0.185116}, {0, 0, 0, 2, -0.114332},
+    {2, 0, -2, 0, 0.058793}, {2, -1, -1, 0, 0.057066}, {2, 0, 1, 0, 0.053322},
+    {2, -1, 0, 0, 0.045758}, {0, 1, -1, 0, -0.040923}, {1, 0, 0, 0, -0.034720},
+    {0, 1, 1, 0, -0.030383}, {2, 0, 0, -2, 0.015327}, {0, 0, 1, 2, -0.012528},
+    {0, 0, 1, -2, 0.010980}, {4, 0, -1, 0, 0.010675}, {0, 0, 3, 0, 0.010034},
+    {4, 0, -2, 0, 0.008548}, {2, 1, -1, 0, -0.007888}, {2, 1, 0, 0, -0.006766},
+    {1, 0, -1, 0, -0.005163}, {1, 1, 0, 0, 0.004987}, {2, -1, 1, 0, 0.004036},
+    {2, 0, 2, 0, 0.003994},
+};
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+struct ModelAngles {
+    double elongation;  // true Moon minus true Sun, not reduced
+    double sun;         // the Sun's true longitude, not reduced
+};
+
+ModelAngles Model(double jd) {
+    const double t = (jd - 2451545.0) / 36525.0;
+    const double d = 297.8501921 + 445267.1114034 * t - 0.0018819 * t * t;
+    const double m = 357.5291092 + 35999.0502909 * t - 0.0001536 * t * t;
+    const double mp = 134.9633964 + 477198.8675055 * t + 0.0087414 * t * t;
+    const double f = 93.2720950 + 483202.0175233 * t - 0.0036539 * t * t;
+    double moon = 0.0;
+    for (const MoonTerm &term : kMoonTerms)
+        moon += term.amplitude *
+                std::sin((term.d * d + term.m * m + term.mp * mp + term.f * f) * kDegree);
+    const double centre = (1.914602 - 0.004817 * t) * std::sin(m * kDegree) +
+                          0.019993 * std::sin(2 * m * kDegree) +
+                          0.000289 * std::sin(3 * m * kDegree);
+    const double sun = 280.46646 + 36000.76983 * t + 0.0003032 * t * t + centre;
+    return {d + moon - centre, sun};
+}
+
+// The model's moment at which the elongation has changed by `change` degrees
+// from the moment jd.
+double ModelElongationMoment(double jd, double change) {
+    const double from = Model(jd).elongation;
+    double t = jd + change / 12.19;
+    for (int i = 0; i < 6; ++i) {
+        const double rate = (Model(t + 0.01).elongation - Model(t - 0.01).elongation) / 0.02;
+        t -= (Model(t).elongation - from - change) / rate;
+    }
+    return t;
+}
+
+// The model is trusted between these Julian days (years 1500 to 2700) and
+// only where the Sun at a new moon lies farther than this from a boundary.
+constexpr double kModelFirst = 2268923.5, kModelLast = 2707323.5;
+constexpr double kSignMargin = 0.1;  // degrees
+
+bool NearBoundary(double longitude) {
+    const double into = Unsigned(longitude) - 30.0 * std::floor(Unsigned(longitude) / 30.0);
+    return into < kSignMargin || into > 30.0 - kSignMargin;
+}
+
+// The Sun's longitude, in the record's zodiac, at the new moon that began
+// (ahead = false) or ends (ahead = true) the record's lunar month.
+double SunAtNewMoon(const AlmanacContext &c, double elongation, bool ahead) {
+    const double change = ahead ? 360.0 - elongation : -elongation;
+    const double moment = c.julianDayUT;
+    if (moment >= kModelFirst && moment <= kModelLast) {
+        const double t = ModelElongationMoment(moment, change);
+        const double sun = c.sunLongitude + (Model(t).sun - Model(moment).sun);
+        if (!NearBoundary(sun)) return sun;
+        double exact = 0.0;
+        Converge(t, 0.0, c.epheFlags, true, exact);
+        return exact;
+    }
+    double exact = 0.0;
+    Converge(moment + change / 12.19, 0.0, c.epheFlags, true, exact);
+    return exact;
+}
+
+struct LunarMonth {
+    int index;
+    bool adhika;
+};
+
+// The amanta month of the record's moment: from the new moon before it to
+// the one after, named by the Sun's rasi at its end; a month in which the
+// Sun enters no rasi is adhika and takes the name of the month after it.
+LunarMonth LunarMonthOf(const AlmanacContext &c) {
+    const double elongation = Unsigned(c.moonLongitude - c.sunLongitude);
+    const int sign1 = Wrap(Unsigned(SunAtNewMoon(c, elongation, false)) / 30.0, 12);
+    const int sign2 = Wrap(Unsigned(SunAtNewMoon(c, elongation, true)) / 30.0, 12);
+    if (sign1 == sign2) return {(sign2 + 1) % 12, true};
+    return {sign2, false};
+}
+
+// Ugadi of the record's civil year in its zone and zodiac: the first whole
+// local hour at or after the new moon that follows the Sun's entry into
+// Meena, as a local-clock Julian day; 0 where the ephemeris fails.
+double SearchUgadi(const AlmanacContext &c) {
+    const double tz = c.timeZone;
+    const double newYear = zodrel::JulDay(c.year, 1, 1, -tz);
+    // The Sun moves some 0.99 degrees a day; from 1 January to 330 degrees
+    // and then to the exact crossing.
+    double sun = BodiesAt(newYear, c.epheFlags, false).sun;
+    double unused = 0.0;
+    const double ingress =
+        Converge(newYear + Unsigned(330.0 - sun) / 0.9856, 330.0, c.epheFlags, false, unused);
+    const Bodies there = BodiesAt(ingress, c.epheFlags, true);
+    const double elongation = Unsigned(there.moon - there.sun);
+    double newMoon =
+        Converge(ingress + (360.0 - elongation) / 12.19, 0.0, c.epheFlags, true, sun);
+    // The bright fortnight must begin after the entry, never at or before it.
+    if (newMoon <= ingress)
+        newMoon = Converge(newMoon + kSynodicMonth, 0.0, c.epheFlags, true, sun);
+    const double local = newMoon + tz / 24.0;
+    if (!std::isfinite(local) || !(std::fabs(local - newYear) < 400.0)) return 0.0;
+    // Local midnight before it, and the hours from there rounded up; a new
+    // moon within a millisecond after the hour keeps that hour.
+    const double midnight = std::floor(local - 0.5) + 0.5;
+    const double hour = std::ceil((local - midnight) * 24.0 - 3e-7);
+    const Date date = DateOf(midnight);
+    return JulDayAt(date, hour);
 }
 
 }  // namespace
@@ -264,8 +362,8 @@ double FindMeenaIngressDay(const AlmanacContext &context) {
 namespace zodrel {
 
 void UgadiStep(AlmanacContext &context) {
-    // A record that lives across 1 January must not keep last year's Ugadi:
-    // the samvatsara would change on 1 January instead of at Ugadi.
+    // Ugadi answers for one civil year: a record that moves to another year
+    // (across 1 January, or any jump of the date) searches that year's.
     if (context.ugadiJulianDay != 0.0) {
         if (DateOf(context.ugadiJulianDay).year == context.year) return;
         context.ugadiJulianDay = 0.0;
@@ -278,62 +376,18 @@ void UgadiStep(AlmanacContext &context) {
 extern "C" {
 
 ZODREL_API double Zodrel_GetUgadiUT(AlmanacContext *context) {
-    if (!context) return 0.0;
-    const double ingress = FindMeenaIngressDay(*context);
-    if (ingress == 0.0) return 0.0;
-
-    // The first local midnight from the day before the ingress that falls in
-    // the first or second tithi of the bright fortnight.
-    const double tz = context->timeZone;
-    double j = JulDayAt(DateOf(ingress), -tz) - 1.0;
-    for (int i = 0; i < 45; ++i, j += 1.0) {
-        const int t = SampleAt(j, context->epheFlags).tithi;
-        if (t == 0 || t == 1) break;
-    }
-    // Hour scan over the UT date of that midnight: east of Greenwich this is
-    // the local day before it.
-    const Date date = DateOf(j);
-    for (int r = 0; r <= 22; ++r) {
-        const int t = SampleAt(JulDayAt(date, r - tz), context->epheFlags).tithi;
-        if (t == 0 || t == 1) return JulDayAt(date, r);
-    }
-    return 0.0;
+    if (!zodrel::IsPrepared(context) || !zodrel::InputsUsable(*context)) return 0.0;
+    return SearchUgadi(*context);
 }
 
 ZODREL_API void Zodrel_GetLunarMonth(AlmanacContext *context, char *text) {
     if (!zodrel::BeginText(context, text)) return;
-    const int t = CurrentTithi(*context);
-    // During the first tithi of a month every call searches again.
-    if (t == 0) context->lunarMonthCached = 0;
-    if (context->lunarMonthCached != 1) {
-        // The month's first tithi, from a little before it, then its
-        // new-moon tithi some 27 days on; an amanta month is named by the
-        // rasi of the Sun at its end.
-        Sample start{0, 0.0}, end{0, 0.0};
-        double at = 0.0;
-        double q = context->julianDayUT - (t + 1) - 2;
-        if (FindTithiSample(q, 15, 0, *context, start, at)) {
-            start = NewMoonBefore(at, context->epheFlags);
-            q = at + 1.0;
-        }
-        q += 27.0;
-        if (FindTithiSample(q, 10, 29, *context, end, at)) {
-            // Walk to the end of the new-moon tithi: a rasi the Sun enters
-            // during that last tithi still belongs to this month.
-            double after = at;
-            for (int i = 0; i < 8 && SampleAt(after, context->epheFlags).tithi == 29; ++i)
-                after += SampleStep;
-            if (SampleAt(after, context->epheFlags).tithi == 0)
-                end = NewMoonBefore(after, context->epheFlags);
-        }
-        const int sign1 = Wrap(start.sun / 30.0, 12);
-        const int sign2 = Wrap(end.sun / 30.0, 12);
-        // No rasi entered during the month: adhika, named after the next one.
-        const bool adhika = sign1 == sign2;
-        context->lunarMonthIndex = adhika ? (sign2 + 1) % 12 : sign2;
-        context->lunarMonthAdhika = adhika ? 1 : 0;
-        context->lunarMonthCached = 1;
-    }
+    // Decided afresh for every moment, whatever the record held: the fields
+    // keep the answer for callers that read them.
+    const LunarMonth month = LunarMonthOf(*context);
+    context->lunarMonthIndex = month.index;
+    context->lunarMonthAdhika = month.adhika ? 1 : 0;
+    context->lunarMonthCached = 1;
     const char *name = LunarMonthNames[Wrap(context->lunarMonthIndex, 12)];
     std::snprintf(text, ZODREL_TEXT_SIZE, context->lunarMonthAdhika == 1 ? "Adhika %s" : "%s",
                   name);

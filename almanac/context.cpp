@@ -3,8 +3,10 @@
 #include "ephemeris.h"
 #include "internal.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace zodrel {
 
@@ -20,8 +22,31 @@ bool ClearText(char *text) {
     return true;
 }
 
+bool InputsUsable(const AlmanacContext &c) {
+    // A place far outside its ranges is still a place to Swiss Ephemeris
+    // (its searches fail and the library falls back); it must be finite.
+    for (double v : {c.longitude, c.latitude, c.altitude})
+        if (!std::isfinite(v)) return false;
+    // Clock and zone make the date; the range check below decides, this
+    // bound only keeps the arithmetic before it far from overflow.
+    constexpr double kHourLimit = 1e12;
+    for (double v : {c.timeZone, c.localTime})
+        if (!(std::fabs(v) <= kHourLimit)) return false;
+    // The date parts as swe_julday takes them; it does its arithmetic in
+    // int, so they are bounded before it sees them.
+    constexpr int kDateLimit = 1000000;
+    for (int v : {c.year, c.month, c.day})
+        if (v < -kDateLimit || v > kDateLimit) return false;
+    // Swiss Ephemeris' widest range (that of the mean node, -3100015.5 to
+    // 8000016.5), less the month the calendar searches reach on either side.
+    const double local = swe_julday(c.year, c.month, c.day, c.localTime, SE_GREG_CAL);
+    const double ut = local - c.timeZone / 24.0;
+    constexpr double kFirst = -3100015.5 + 400.0, kLast = 8000016.5 - 400.0;
+    return local >= kFirst && local <= kLast && ut >= kFirst && ut <= kLast;
+}
+
 bool BeginText(const AlmanacContext *context, char *text) {
-    return ClearText(text) && IsPrepared(context);
+    return ClearText(text) && IsPrepared(context) && InputsUsable(*context);
 }
 
 namespace {

@@ -150,23 +150,23 @@ constexpr double kStageSteps[4] = {
 // The hourly stage spans at most three days (from the noon before the
 // moment to a two-day window); each finer stage one coarser step.
 constexpr int kStageSamples[4] = {72, 61, 61, 61};
-constexpr double kFixedCorrection = 0.0007638888888888889;  // 66 seconds
-
-// The index at the Julian day jd, taken as the ephemeris time argument.
+// The index at the UT Julian day jd, from the positions the record's flags
+// ask for at that moment, taken in ephemeris time as the record's own are:
+// the scan then finds the change of the very positions the record shows.
 int SampleIndex(const Element &element, double jd, int flags) {
+    const double et = jd + DeltaT(jd, flags);
     double xx[6] = {};
     double sun = 0.0;
     if (element.angle != Angle::MoonLongitude) {
-        CalcET(jd, SE_SUN, flags, xx);
+        CalcET(et, SE_SUN, flags, xx);
         sun = xx[0];
     }
-    CalcET(jd, SE_MOON, flags, xx);
+    CalcET(et, SE_MOON, flags, xx);
     return ElementIndex(element, sun, xx[0]);
 }
 
-// Local-clock Julian day at which the element after `current` begins.
-// The samples pass the UT moment to swe_calc as ephemeris time and the
-// result is moved back by a fixed 66 seconds in place of delta T.
+// Local-clock Julian day at which the element after `current` begins: the
+// first sample of a 1/60-second grid that shows it.
 double ScanEnd(const Element &element, int current, const AlmanacContext &context) {
     const int target = current + 1 == element.count ? 0 : current + 1;
     const double windowEnd = context.julianDayUT + element.window;
@@ -185,7 +185,7 @@ double ScanEnd(const Element &element, int current, const AlmanacContext &contex
         // finer stage passes the change again.
         if (stage < 3) g -= step;
     }
-    return g + context.timeZone / 24.0 - kFixedCorrection;
+    return g + context.timeZone / 24.0;
 }
 
 // Leaves the end of the current element in the cache: the cached one while

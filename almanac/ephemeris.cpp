@@ -13,13 +13,14 @@ int CalcET(double tjdET, int body, int flags, double xx[6]) {
     return swe_calc(tjdET, body, flags, xx, error);
 }
 
-double DeltaT(double jdUT) {
+double DeltaT(double jdUT, int flags) {
+    char error[AS_MAXCH];
     ++CallCounts().other;
-    return swe_deltat(jdUT);
+    return swe_deltat_ex(jdUT, flags, error);
 }
 
 int CalcAtUT(double jdUT, int body, int flags, double xx[6]) {
-    return CalcET(jdUT + DeltaT(jdUT), body, flags, xx);
+    return CalcET(jdUT + DeltaT(jdUT, flags), body, flags, xx);
 }
 
 double SiderealTime(double jdUT) {

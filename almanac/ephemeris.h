@@ -24,9 +24,12 @@ EphemerisCallCounts &CallCounts();
 
 // swe_calc at ephemeris time tjdET; xx receives the six values.
 int CalcET(double tjdET, int body, int flags, double xx[6]);
-// swe_calc at the UT moment jdUT, moved to ephemeris time with swe_deltat.
+// swe_calc at the UT moment jdUT, moved to ephemeris time by DeltaT.
 int CalcAtUT(double jdUT, int body, int flags, double xx[6]);
-double DeltaT(double jdUT);
+// Delta T of the UT moment in days, as Swiss Ephemeris models it for the
+// ephemeris that `flags` select (swe_deltat_ex): every position of the
+// library, the record's and the searches' alike, is taken at jdUT + DeltaT.
+double DeltaT(double jdUT, int flags);
 double SiderealTime(double jdUT);
 int RiseTrans(double jdUT, int body, int flags, int searchFlags, const double geopos[3],
               double *result);

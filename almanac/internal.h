@@ -12,11 +12,18 @@ namespace zodrel {
 // every getter do nothing on one that is not.           (context.cpp)
 bool IsPrepared(const AlmanacContext *context);
 
+// The inputs name a date and a place: every double finite and the moment
+// (julianDayUT and julianDayLocal) within the range Swiss Ephemeris computes,
+// with room for the searches' windows. Non-finite or absurd inputs would
+// reach Swiss Ephemeris as NaN and crash it.           (context.cpp)
+bool InputsUsable(const AlmanacContext &context);
+
 // Every getter clears the caller's whole buffer before writing its line:
 // false when there is no buffer.                         (context.cpp)
 bool ClearText(char *text);
 // The start of a getter that reads the record: clears the buffer and tells
-// whether there is one and a prepared record to read.   (context.cpp)
+// whether there is one and a prepared record with usable inputs to read.
+//                                                        (context.cpp)
 bool BeginText(const AlmanacContext *context, char *text);
 
 // One graha line into planetText[body] (0-23): zodiac text, retrograde mark

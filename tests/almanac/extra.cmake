@@ -30,7 +30,7 @@ add_test(NAME almanac_unload_closes_ephemeris
 # own copies serve every Zodrel_ call they make.
 set(ZODREL_WHITEBOX_SOURCES $<TARGET_OBJECTS:zodrel_objects>)
 foreach(target almanac_test_elements almanac_test_elements_real bench_elements bench_calculation
-    almanac_test_calendar almanac_test_calendar_real bench_calendar)
+    almanac_test_calendar almanac_test_calendar_real almanac_test_calendar_years bench_calendar)
   if(TARGET ${target})
     target_sources(${target} PRIVATE ${ZODREL_WHITEBOX_SOURCES})
   endif()

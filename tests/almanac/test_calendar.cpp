@@ -65,12 +65,18 @@ TEST_F(Calendar, SamvatsaraWithoutUgadiCountsFromFirstJanuary) {
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Sarvadhaari");
 }
 
+// Years from which a date follows stay in the table, before the epoch too;
+// beyond the ephemeris' range no date follows and the line stays empty.
 TEST_F(Calendar, SamvatsaraOfExtremeYearsStaysInTheTable) {
-    for (int year : {INT_MIN, INT_MAX, 0, -1}) {
+    for (int year : {-12000, 16000, 0, -1}) {
         context.year = year;
         context.ugadiJulianDay = 1.0;
         context.julianDayLocal = 0.0;
         EXPECT_FALSE(Text(Zodrel_GetVedicYear).empty()) << year;
+    }
+    for (int year : {INT_MIN, INT_MAX, 30000}) {
+        context.year = year;
+        EXPECT_TRUE(Text(Zodrel_GetVedicYear).empty()) << year;
     }
 }
 

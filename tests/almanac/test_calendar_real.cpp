@@ -157,42 +157,6 @@ TEST_F(RealPlace, UgadiIsTheFirstHourOfTheBrightFortnightAfterMeena) {
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Paraabhava ");
 }
 
-TEST_F(RealPlace, UgadiAtGreenwichIsMidnightOfTheDay) {
-    // 2024: new moon 8 April 18:2x UT; 9 April 00:00 already lies in the first tithi.
-    At(2024, 2, 1, 12, 0, 0.0, 0.0, 51.5);
-    EXPECT_NEAR(context.ugadiJulianDay, Zodrel_GetJulianDate(2024, 4, 9, 0.0), 1e-9);
-}
-
-TEST_F(RealPlace, EasternUgadiAfter2200IsLeftAtZeroAndSearchedAgain) {
-    // 2024 in India: the bright fortnight begins at 23:5x on 8 April, so the
-    // hour scan of the day before the first matching midnight finds no hour.
-    const double newMoon = NewMoonAfter(Zodrel_GetJulianDate(2024, 4, 8, 0.0));
-    const double localHour = std::fmod((newMoon + kIndia / 24 + 0.5) * 24, 24.0);
-    ASSERT_GT(localHour, 22.0);
-    At(2024, 3, 1, 12, 0);
-    EXPECT_EQ(context.ugadiJulianDay, 0.0);
-    // Counted from 1 January: already the name that begins at Ugadi 2024.
-    EXPECT_EQ(Text(Zodrel_GetVedicYear), "Krodhi");
-    const long before = PositionCalls();
-    At(2024, 3, 1, 12, 1);
-    EXPECT_EQ(context.ugadiJulianDay, 0.0);
-    EXPECT_GT(PositionCalls() - before, 8 + 50) << "the search runs again";
-}
-
-TEST_F(RealPlace, MeenaIngressShortcutTakesTheRecordsOwnDate) {
-    // A Sun written into Meena's first degree on 1 July 2026: the search
-    // starts there and finds the bright fortnight of 14 July, from its new
-    // moon at 15:1x in India, at the next whole hour.
-    At(2026, 7, 1, 12, 0);
-    context.sunLongitude = 330.5;
-    const double newMoon = NewMoonAfter(Zodrel_GetJulianDate(2026, 7, 1, 0.0));
-    const double expected = std::ceil((newMoon + kIndia / 24) * 24 - 1e-9) / 24;
-    EXPECT_NEAR(Zodrel_GetUgadiUT(&context), expected, 1e-9);
-    context.sunLongitude = 100.0;
-    EXPECT_NEAR(Zodrel_GetUgadiUT(&context), Zodrel_GetJulianDate(2026, 3, 19, 7.0), 1e-9)
-        << "without the shortcut the ingress of the year is searched";
-}
-
 TEST_F(RealPlace, SamvatsaraOfARecordLeftRunningAcrossNewYear) {
     At(2026, 12, 31, 23, 59);
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Paraabhava ");
@@ -242,25 +206,23 @@ TEST_F(RealPlace, LunarMonthsAroundAdhikaMonths) {
     }
 }
 
-TEST_F(RealPlace, LunarMonthIsCachedOutsideTheFirstTithi) {
+// The month is decided for each moment, so a record carried from one moment
+// to another never keeps a month that does not hold the moment (once the
+// adhika month of 2026 stayed in the record until a first tithi), and a
+// refresh in a month's first tithi does not search again.
+TEST_F(RealPlace, LunarMonthFollowsTheMomentWithoutSearching) {
     At(2026, 6, 1, 12, 0);
     EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
-    long before = PositionCalls();
-    EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
-    EXPECT_EQ(PositionCalls(), before);
-    // The cache outlives a change of date until a call falls in a first tithi.
     At(2026, 7, 1, 12, 0);
-    EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
-    // 17 May 2026, 12:00 in India: the first tithi, searched at every call.
+    EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Shukra/Jyaishtha");
+    EXPECT_EQ(context.lunarMonthAdhika, 0);
+    // 17 May 2026, 12:00 in India: the first tithi of the adhika month.
     At(2026, 5, 17, 12, 0);
     ASSERT_LT(std::fmod(context.moonLongitude - context.sunLongitude + 360.0, 360.0), 12.0);
-    before = PositionCalls();
+    const long before = PositionCalls();
     EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
-    const long first = PositionCalls() - before;
-    EXPECT_GT(first, 0);
-    before = PositionCalls();
-    Text(Zodrel_GetLunarMonth);
-    EXPECT_EQ(PositionCalls() - before, first);
+    EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
+    EXPECT_EQ(PositionCalls(), before);
 }
 
 TEST_F(RealPlace, PreparingAgainForgetsUgadiAndTheLunarMonth) {

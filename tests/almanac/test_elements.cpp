@@ -311,7 +311,7 @@ TEST_F(ElementsTest, JumpOfTheMomentScansAgainUnderTheSameIndex) {
 
 // The record's Moon is put far from the ephemeris' own, so the next element
 // never comes within the window: every stage runs out. The end is then the
-// window's end moved to the local clock, less 66 seconds.
+// window's end moved to the local clock.
 TEST_F(ElementsTest, ScanThatFindsNothingStopsAtTheWindowWithinItsSampleBound) {
     // The ephemeris has the Sun near 47 and the Moon from 31 to 60 degrees
     // over these two days.
@@ -328,7 +328,7 @@ TEST_F(ElementsTest, ScanThatFindsNothingStopsAtTheWindowWithinItsSampleBound) {
             EXPECT_LE(calls, g.callsPerSample * kMaxSamples);
             // All the way through the window: more than its hours.
             EXPECT_GE(calls, g.callsPerSample * static_cast<long>(g.window * 24));
-            const double expected = moment + g.window + kZone / 24.0 - 66 * kSecond;
+            const double expected = moment + g.window + kZone / 24.0;
             EXPECT_NEAR((context.*g.cache).endJulianDay, expected, kSecond / 60.0);
             EXPECT_GE((context.*g.cache).endJulianDay, expected - 1e-9);
         }

@@ -2,14 +2,10 @@
 // against the true change of each element found by bisection on the same
 // ephemeris with the record's flags.
 //
-// Why the ends shown lie a few seconds after the true change: the scan hands
-// its universal-time sample moments to swe_calc as ephemeris time, so the
-// positions it sees at g are those of the UT moment g - delta T. The change it
-// finds at g therefore really happened at g - delta T, and the scan takes off
-// a fixed 66 seconds in place of delta T. Swiss Ephemeris puts delta T near
-// 69.1 s in 2024 and 68.8 s in 2026, so the end shown is late by what the
-// fixed value falls short: measured here 3.07 to 3.08 s (2024) and 2.80 to
-// 2.82 s (2026), the scan's finest grid of 1/60 second included.
+// The reference is swe_calc_ut, which applies Swiss Ephemeris' own delta T:
+// the moments reach from 1929 (delta T 24 s) to 2290 (some 280 s), where a
+// fixed delta T would put the ends minutes off. Every end shown lies at or
+// after the true change by less than the scan's finest grid of 1/60 second.
 #include "ephemeris.h"
 #include "zodrel.h"
 
@@ -87,6 +83,7 @@ struct Moment {
     double clock;  // local hours
     int flags;
     bool longTithi;  // the tithi lasts over 24 hours and ends after moment + 1 day
+    double zone = kZone, latitude = kLatitude, longitude = kLongitude;
 };
 
 // The two long tithis were found with the library itself, by following
@@ -103,6 +100,19 @@ const Moment kMoments[] = {
     {"2024-05-17 09:00 long Su Dasami", 2024, 5, 17, 9.0, ZODREL_FLAGS_TROPICAL, true},
     {"2026-12-08 05:00 long Amavasya", 2026, 12, 8, 5.0, ZODREL_FLAGS_SIDEREAL, true},
     {"2026-12-09 06:00 Amavasya, Naga", 2026, 12, 9, 6.0, ZODREL_FLAGS_TROPICAL, false},
+    {"1929-01-01 00:00 Lahiri", 1929, 1, 1, 0.0, ZODREL_FLAGS_SIDEREAL, false},
+    {"1929-07-15 18:30 tropical", 1929, 7, 15, 18.5, ZODREL_FLAGS_TROPICAL, false},
+    // Five seconds before the new moon in British Columbia, zone -8.5: a
+    // fixed 66 s in place of delta T (37 s) showed the Amavasya ending at
+    // 02:19:14, before the moment itself.
+    {"1966-02-20 02:19:19 Amavasya, BC", 1966, 2, 20, 2 + 19 / 60.0 + 19 / 3600.0,
+     ZODREL_FLAGS_SIDEREAL, false, -8.5, 52.7151547, -123.0258852},
+    {"2100-03-01 12:00 Lahiri", 2100, 3, 1, 12.0, ZODREL_FLAGS_SIDEREAL, false},
+    {"2100-12-31 23:00 tropical, Tokyo", 2100, 12, 31, 23.0, ZODREL_FLAGS_TROPICAL, false, 9.0,
+     35.68, 139.77},
+    {"2290-06-10 09:00 Lahiri", 2290, 6, 10, 9.0, ZODREL_FLAGS_SIDEREAL, false},
+    {"2290-11-20 21:00 tropical, New York", 2290, 11, 20, 21.0, ZODREL_FLAGS_TROPICAL, false,
+     -5.0, 40.71, -74.01},
 };
 
 void PrintTo(const Moment &moment, std::ostream *os) { *os << moment.what; }
@@ -139,9 +149,9 @@ protected:
         swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
         Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
         const Moment &moment = GetParam();
-        context.timeZone = kZone;
-        context.latitude = kLatitude;
-        context.longitude = kLongitude;
+        context.timeZone = moment.zone;
+        context.latitude = moment.latitude;
+        context.longitude = moment.longitude;
         context.epheFlags = moment.flags;
         context.ayanamshaIndex = moment.flags == ZODREL_FLAGS_SIDEREAL ? SE_SIDM_LAHIRI : 0;
         context.year = moment.year;
@@ -155,7 +165,7 @@ protected:
     AlmanacContext context{};
 };
 
-TEST_P(RealEndsTest, EachEndShownLiesWithinFiveSecondsAfterTheTrueChange) {
+TEST_P(RealEndsTest, EachEndShownLiesWithinAGridStepAfterTheTrueChange) {
     const Moment &moment = GetParam();
     ASSERT_GT(context.julianDayUT, 2400000.0);
     for (const Element &element : kElements) {
@@ -172,9 +182,11 @@ TEST_P(RealEndsTest, EachEndShownLiesWithinFiveSecondsAfterTheTrueChange) {
         const double change = TrueChange(element, index, context.julianDayUT, +1, moment.flags);
         EXPECT_EQ(TrueIndex(element, change, moment.flags), (index + 1) % element.count);
 
-        const double lateBy = (cache.endJulianDay - (change + kZone / 24.0)) / kSecond;
-        EXPECT_GT(lateBy, 0.0) << text;
-        EXPECT_LE(lateBy, 5.0) << text;
+        const double lateBy = (cache.endJulianDay - (change + moment.zone / 24.0)) / kSecond;
+        EXPECT_GE(lateBy, -0.001) << text;
+        EXPECT_LE(lateBy, 1.0 / 60 + 0.001) << text;
+        // Never shown before the moment while the element is shown current.
+        EXPECT_GT(cache.endJulianDay, context.julianDayLocal) << text;
         const std::string line = text;
         const std::string tail = ExpectedTail(element, cache, context);
         EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail);
@@ -200,8 +212,8 @@ TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
     for (const Element &element : kElements) {
         SCOPED_TRACE(element.name);
         const EndTimeCache first = context.*element.cache;
-        // One minute before the true change (about 3 s before the end shown).
-        double localBefore = first.endJulianDay - 63 * kSecond;
+        // One minute before the end shown, which is the true change.
+        double localBefore = first.endJulianDay - 60 * kSecond;
         int year, month, day;
         double hours;
         swe_revjul(localBefore, SE_GREG_CAL, &year, &month, &day, &hours);
@@ -248,7 +260,7 @@ TEST(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
     Zodrel_CalculateBasicInfoParameters(&context);
     char text[ZODREL_TEXT_SIZE];
     Zodrel_GetTidhi(&context, text);
-    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 11:41:46");
+    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 11:41:43");
     const EndTimeCache may = context.tidhiEnd;
 
     context.month = 6;
@@ -258,13 +270,13 @@ TEST(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
     Zodrel_GetTidhi(&context, text);
     EXPECT_GT(zodrel::CallCounts().position, before);
     EXPECT_EQ(context.tidhiEnd.index, may.index);
-    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 19:56:08");
+    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 19:56:05");
     const Element &tithi = kElements[0];
     const double change =
         TrueChange(tithi, may.index, context.julianDayUT, +1, ZODREL_FLAGS_TROPICAL);
     const double lateBy = (context.tidhiEnd.endJulianDay - (change + kZone / 24.0)) / kSecond;
-    EXPECT_GT(lateBy, 0.0);
-    EXPECT_LE(lateBy, 5.0);
+    EXPECT_GE(lateBy, -0.001);
+    EXPECT_LE(lateBy, 1.0 / 60 + 0.001);
     Zodrel_CloseEx(&context);
 }
 

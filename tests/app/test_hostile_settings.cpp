@@ -181,7 +181,16 @@ TEST_F(HostileSettings, InitStepShowsAnAlmanacOrItsBoxAndKeepsTheUsersFile) {
             if (m_boxes.isEmpty()) {
                 ASSERT_TRUE(dlg.IsContextPrepared());
                 EXPECT_FALSE(dlg.FieldText(1025).isEmpty()) << "no date line";
-                EXPECT_FALSE(dlg.FieldText(1031).isEmpty()) << "no tithi";
+                // A zone, clock or year of some 2e9 hours or years names no
+                // date: then, and only then, the library leaves its texts empty.
+                const bool mayNameNoDate = c.name.rfind("TimeZoneHH ", 0) == 0 ||
+                                           c.name.rfind("UserDate ", 0) == 0 ||
+                                           c.name.rfind("UserTime ", 0) == 0;
+                const bool noDate = dlg.FieldText(1031).isEmpty();
+                if (!mayNameNoDate) {
+                    EXPECT_FALSE(noDate) << "no tithi";
+                }
+                EXPECT_EQ(dlg.FieldText(1055).isEmpty(), noDate) << "the Sun's line";
                 for (const display::FieldInfo &field : display::kFields)
                     EXPECT_FALSE(HasNotANumber(dlg.FieldText(field.controlId)))
                         << field.name << ": " << dlg.FieldText(field.controlId).toStdString();

@@ -64,7 +64,7 @@ expect 1082 "24° 11' 50\""
 expect 1027 "Tuesday"
 expect 1029 "Monday"
 expect 1010 "06:00:30"
-expect 1031 "Kr Chaturdasi (Ve) till 11:41:46"
+expect 1031 "Kr Chaturdasi (Ve) till 11:41:43"
 expect 1055 "22° Ar 45'39\"   Bharani  3P"
 
 window=$(sed -n 's/^window //p' "$OUT/probe.txt")
