@@ -43,3 +43,14 @@ target_link_libraries(almanac_whitebox_graha PRIVATE
   "-Wl,--push-state,--no-as-needed" ${SWE_LINK_LIBRARIES} "-Wl,--pop-state" GTest::gtest_main)
 target_compile_definitions(almanac_whitebox_graha PRIVATE ZODREL_TEST_EPHE_DIR="${SWE_EPHE_DIR}")
 gtest_discover_tests(almanac_whitebox_graha DISCOVERY_TIMEOUT 60)
+
+# A user's program linked through the build tree's zodrel.pc starts and runs.
+# A sanitized library needs its runtime in the program too.
+set(ZODREL_USER_CFLAGS "")
+if(TEVRIN_SANITIZE)
+  set(ZODREL_USER_CFLAGS "-fsanitize=address,undefined")
+endif()
+add_test(NAME almanac_pkgconfig_user_program
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/pkgconfig_link.sh ${PROJECT_BINARY_DIR}
+          ${CMAKE_CURRENT_SOURCE_DIR}/pkgconfig_user.c ${SWE_EPHE_DIR} "${ZODREL_USER_CFLAGS}")
+set_tests_properties(almanac_pkgconfig_user_program PROPERTIES DEPENDS almanac_c_header_test)

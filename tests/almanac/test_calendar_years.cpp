@@ -100,6 +100,9 @@ const Place kBangaloreTropical{"Bangalore, tropical", 5.5, 12.9667, 77.5833,
                                ZODREL_FLAGS_TROPICAL};
 const Place kTokyo{"Tokyo, Lahiri", 9.0, 35.68, 139.77, ZODREL_FLAGS_SIDEREAL};
 const Place kNewYork{"New York, Lahiri", -5.0, 40.71, -74.01, ZODREL_FLAGS_SIDEREAL};
+// The ends of the zones offered: Baker Island and the Line Islands.
+const Place kZoneWest{"zone -12, Lahiri", -12.0, 0.19, -176.48, ZODREL_FLAGS_SIDEREAL};
+const Place kZoneEast{"zone +14, tropical", 14.0, 1.87, -157.4, ZODREL_FLAGS_TROPICAL};
 
 // A record at a local-clock Julian day.
 void At(AlmanacContext &c, const Place &place, double local) {
@@ -153,12 +156,13 @@ protected:
     AlmanacContext fresh{};
 };
 
-// Every year 1929 to 2300 in four zones and two zodiacs: Ugadi is the
+// Every year 1929 to 2300 in six zones and two zodiacs: Ugadi is the
 // reference's hour, the year name changes there (the hour before it still
 // shows the name that began at the previous Ugadi), and the search runs once
 // per civil year, cheaply.
 TEST_F(Years, UgadiAndTheYearNameInEveryYear) {
-    for (const Place &place : {kBangaloreLahiri, kBangaloreTropical, kTokyo, kNewYork}) {
+    for (const Place &place :
+         {kBangaloreLahiri, kBangaloreTropical, kTokyo, kNewYork, kZoneWest, kZoneEast}) {
         SCOPED_TRACE(place.name);
         long mostCalls = 0;
         std::string previous;
