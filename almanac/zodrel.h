@@ -289,7 +289,7 @@ ZODREL_API void Zodrel_GetMuhurta(AlmanacContext *context, char *text);
  * day: the first whole local hour at or after the new moon that follows the
  * Sun's entry into Meena (330 degrees in the zodiac of epheFlags), in the
  * zone timeZone. Reads year, timeZone, epheFlags; writes nothing (the
- * calculation stores it in ugadiJulianDay). Some 20 position calls.
+ * calculation stores it in ugadiJulianDay). About 13 position calls.
  * 0.0 when the record is null or not prepared, its inputs are not usable,
  * or the ephemeris fails; within 1929-2300 and zones -12..+14 never 0. */
 ZODREL_API double Zodrel_GetUgadiUT(AlmanacContext *context);

@@ -45,13 +45,14 @@ Calls Now() {
     return {c.position, c.riseTrans + c.houses + c.other + c.dates + c.lifecycle};
 }
 
-// Inputs as the display writes them: Bangalore on 7 May, with Lahiri.
-void Inputs(AlmanacContext &context, int year, double localTime) {
+// Inputs as the display writes them: Bangalore on 7 May (or another day),
+// with Lahiri.
+void Inputs(AlmanacContext &context, int year, double localTime, int month = 5, int day = 7) {
     context.ayanamshaIndex = 1;
     context.epheFlags = ZODREL_FLAGS_SIDEREAL;
     context.year = year;
-    context.month = 5;
-    context.day = 7;
+    context.month = month;
+    context.day = day;
     context.localTime = localTime;
     context.longitude = Zodrel_ConvertLongitudeToDecimal(77, 35, 0, "E");
     context.latitude = Zodrel_ConvertLatitudeToDecimal(12, 58, 0, "N");
@@ -61,9 +62,9 @@ void Inputs(AlmanacContext &context, int year, double localTime) {
 }
 
 // One display refresh: calculation, then every field.
-void Refresh(AlmanacContext &context, int year, double localTime) {
+void Refresh(AlmanacContext &context, int year, double localTime, int month = 5, int day = 7) {
     char text[ZODREL_TEXT_SIZE];
-    Inputs(context, year, localTime);
+    Inputs(context, year, localTime, month, day);
     Zodrel_CalculateBasicInfoParameters(&context);
     for (Getter get : kTextGetters) get(&context, text);
     int h, m, s;
@@ -98,8 +99,8 @@ Measure Time(int rounds, Between between, Body body) {
             double(position) / rounds, double(other) / rounds};
 }
 
-// A year whose Ugadi the search finds in India; in 2024 it does not (the
-// bright fortnight began after 22:00), and every refresh searches again.
+// 2026, and 2024, whose bright fortnight began after 22:00 in India (a
+// search that stopped at 22:00 found no Ugadi then and ran at every refresh).
 constexpr int kYear = 2026;
 constexpr int kYearWithoutUgadi = 2024;
 
@@ -140,6 +141,20 @@ int main() {
         warmRounds, [] {},
         [&](int i) { Refresh(context, kYearWithoutUgadi, 6.0 + (i % 60) / 3600.0); });
 
+    // In the first tithi of a month (17 May 2026 from 12:00 in India), where
+    // the lunar month was once searched at every refresh.
+    Refresh(context, kYear, 12.0, 5, 17);
+    const Measure firstTithi = Time(
+        warmRounds, [] {},
+        [&](int i) { Refresh(context, kYear, 12.0 + (i % 60) / 3600.0, 5, 17); });
+
+    // The Ugadi search on its own, as the calculation runs it once per civil
+    // year: every year 1929 to 2300.
+    const Measure ugadi = Time(2300 - 1929 + 1, [] {}, [&](int i) {
+        context.year = 1929 + i;
+        Zodrel_GetUgadiUT(&context);
+    });
+
     std::printf("display refresh: calculation, %d text getters, 5 clock splits, 2 ghati values\n",
                 kTextGetterCount);
     std::printf("%-38s %12s %10s %10s\n", "", "us", "swe_calc", "other swe");
@@ -147,8 +162,12 @@ int main() {
                 cold.position, cold.other);
     std::printf("%-38s %12.1f %10.1f %10.1f\n", "warm: refresh, caches filled", warm.microseconds,
                 warm.position, warm.other);
-    std::printf("%-38s %12.1f %10.1f %10.1f\n", "warm, Ugadi not found (2024)",
+    std::printf("%-38s %12.1f %10.1f %10.1f\n", "warm, 2024 (Ugadi after 22:00)",
                 unfound.microseconds, unfound.position, unfound.other);
+    std::printf("%-38s %12.1f %10.1f %10.1f\n", "warm, in a month's first tithi",
+                firstTithi.microseconds, firstTithi.position, firstTithi.other);
+    std::printf("%-38s %12.1f %10.1f %10.1f\n", "Ugadi search alone, mean of 1929-2300",
+                ugadi.microseconds, ugadi.position, ugadi.other);
     Zodrel_CloseEx(&context);
     return 0;
 }
