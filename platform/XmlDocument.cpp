@@ -2,7 +2,15 @@
 
 #include <QFile>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +19,20 @@ namespace {
 
 std::string Utf8(const QString &text) { return text.toStdString(); }
 QString FromUtf8(const char *text) { return QString::fromUtf8(text); }
+
+// Character data as the document can hold it: the characters XML 1.0 does
+// not allow at all (most C0 controls, U+FFFE, U+FFFF) are left out, so that
+// what is saved always reads back.
+std::string XmlText(const QString &text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF) continue;
+        kept.append(c);
+    }
+    return kept.toStdString();
+}
 
 XmlDocument::SaveHook &BeforeRenameHook() {
     static XmlDocument::SaveHook hook;
@@ -22,12 +44,178 @@ XmlDocumentFactory &DocumentFactory() {
     return factory;
 }
 
+// Text of every character-data node below node in document order. Walks
+// the tree without recursion, so no nesting depth can exhaust the stack.
 void AppendText(pugi::xml_node node, QString &out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    pugi::xml_node child = node.first_child();
+    while (child) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             out += FromUtf8(child.value());
-        else if (child.type() == pugi::node_element)
-            AppendText(child, out);
+        if (child.type() == pugi::node_element && child.first_child()) {
+            child = child.first_child();
+            continue;
+        }
+        while (!child.next_sibling() && child.parent() != node) child = child.parent();
+        child = child.next_sibling();
+    }
+}
+
+// Deepest element nesting of the document, counted without recursion; stops
+// counting once limit is passed.
+int NestingDepth(const pugi::xml_node document, int limit) {
+    int depth = 0, deepest = 0;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) deepest = std::max(deepest, depth + 1);
+        if (deepest > limit) break;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == document) return deepest;
+        }
+        if (node) node = node.next_sibling();
+    }
+    return deepest;
+}
+
+// XML 1.0 Char: what a document may hold, raw or by reference.
+bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Decodes one strict UTF-8 sequence at p (no overlong forms, no surrogates);
+// returns its length, 0 when the bytes are no UTF-8.
+std::size_t DecodeUtf8(const unsigned char *p, const unsigned char *end, std::uint32_t &c) {
+    const unsigned char b = p[0];
+    std::size_t n;
+    std::uint32_t min;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        n = 2, c = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3, c = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4, c = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool StartsWith(const unsigned char *p, const unsigned char *end, const char *text) {
+    const std::size_t n = std::strlen(text);
+    return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+// The value of a character reference "&#...;" at p (p at '&'); false when it
+// is none (the engine then keeps it as text). A value too large for any
+// character is returned as 0x110000.
+bool CharacterReference(const unsigned char *p, const unsigned char *end, std::uint32_t &value,
+                        std::size_t &length) {
+    if (!StartsWith(p, end, "&#")) return false;
+    const unsigned char *q = p + 2;
+    const bool hex = q < end && *q == 'x';
+    if (hex) ++q;
+    const unsigned char *digits = q;
+    value = 0;
+    for (; q < end; ++q) {
+        int d;
+        if (*q >= '0' && *q <= '9') d = *q - '0';
+        else if (hex && *q >= 'a' && *q <= 'f') d = *q - 'a' + 10;
+        else if (hex && *q >= 'A' && *q <= 'F') d = *q - 'A' + 10;
+        else break;
+        value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d), 0x110000);
+    }
+    if (q == digits || q == end || *q != ';') return false;
+    length = static_cast<std::size_t>(q + 1 - p);
+    return true;
+}
+
+// The encoding named by a leading XML declaration ("" when none is named).
+std::string DeclaredEncoding(const unsigned char *p, const unsigned char *end) {
+    if (!StartsWith(p, end, "<?xml") || end - p < 6 || !std::isspace(p[5])) return {};
+    const unsigned char *close = p;
+    while (close < end && !StartsWith(close, end, "?>")) ++close;
+    const std::string declaration(p, close);
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string::npos) return {};
+    std::size_t i = at + 8;
+    while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i]))) ++i;
+    if (i >= declaration.size() || declaration[i] != '=') return {};
+    ++i;
+    while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i]))) ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return "?";
+    const std::size_t stop = declaration.find(declaration[i], i + 1);
+    if (stop == std::string::npos) return "?";
+    return declaration.substr(i + 1, stop - i - 1);
+}
+
+// Whether the engine reads the bytes as they are meant: UTF-8 (a declared
+// encoding, if any, says so), only characters XML allows, raw or by reference
+// (the engine would store "&#0;" as a NUL and drop the rest of the value).
+// Comments, CDATA sections and processing instructions hold no references.
+bool IsFaithfulUtf8Xml(const QByteArray &bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const unsigned char *const end = p + bytes.size();
+    if (StartsWith(p, end, "\xEF\xBB\xBF")) p += 3;
+    const std::string encoding = DeclaredEncoding(p, end);
+    if (!encoding.empty() && ::strcasecmp(encoding.c_str(), "UTF-8") != 0 &&
+        ::strcasecmp(encoding.c_str(), "UTF8") != 0)
+        return false;
+    const char *closing = nullptr;  // end of the comment, CDATA or PI we are in
+    while (p < end) {
+        if (!closing) {
+            if (StartsWith(p, end, "<!--")) closing = "-->";
+            else if (StartsWith(p, end, "<![CDATA[")) closing = "]]>";
+            else if (StartsWith(p, end, "<?")) closing = "?>";
+            std::uint32_t value;
+            std::size_t length;
+            if (!closing && *p == '&' && CharacterReference(p, end, value, length)) {
+                if (!IsXmlChar(value)) return false;
+                p += length;
+                continue;
+            }
+        } else if (StartsWith(p, end, closing)) {
+            p += std::strlen(closing);
+            closing = nullptr;
+            continue;
+        }
+        std::uint32_t c;
+        const std::size_t n = DecodeUtf8(p, end, c);
+        if (n == 0 || !IsXmlChar(c)) return false;
+        p += n;
+    }
+    return true;
+}
+
+// Reads a whole regular file of at most limit bytes from an open descriptor.
+enum class ReadResult { Read, TooLarge, Failed };
+ReadResult ReadBounded(int fd, qint64 limit, QByteArray &out) {
+    out.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ReadResult::Failed;
+        }
+        if (n == 0) return ReadResult::Read;
+        if (out.size() + n > limit) return ReadResult::TooLarge;
+        out.append(buffer, static_cast<qsizetype>(n));
     }
 }
 
@@ -76,9 +264,21 @@ void WriteAll(int fd, const QByteArray &data) {
 
 // Writes data to a temporary file beside path, flushes it to disk and renames
 // it over path, so path holds either the old or the whole new content.
+// A symbolic link stays a link: its target is replaced, in the target's
+// folder. A link to nothing or to no regular file raises.
 void ReplaceFileAtomically(const QString &path, const QByteArray &data) {
     if (path.isEmpty()) RaiseErrno(ENOENT);
-    const QByteArray target = QFile::encodeName(path);
+    QByteArray target = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char *resolved = ::realpath(target.constData(), nullptr);
+        if (!resolved) RaiseErrno(errno);
+        target = QByteArray(resolved);
+        std::free(resolved);
+        struct stat info {};
+        if (::stat(target.constData(), &info) != 0) RaiseErrno(errno);
+        if (!S_ISREG(info.st_mode)) RaiseErrno(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
     QByteArray temp = target + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) RaiseErrno(errno);
@@ -145,13 +345,14 @@ QString XmlNode::GetText() const {
 void XmlNode::PutText(const QString &text) {
     if (IsNull()) throw CComError(E_POINTER);
     if (IsAttribute()) {
-        if (!m_node.attribute().set_value(Utf8(text).c_str())) throw CComError(E_OUTOFMEMORY);
+        if (!m_node.attribute().set_value(XmlText(text).c_str())) throw CComError(E_OUTOFMEMORY);
         return;
     }
     pugi::xml_node node = m_node.node();
     if (node.type() != pugi::node_element) throw CComError(E_FAIL);
     while (node.first_child()) node.remove_child(node.first_child());
-    if (!text.isEmpty() && !node.append_child(pugi::node_pcdata).set_value(Utf8(text).c_str()))
+    const std::string kept = XmlText(text);
+    if (!kept.empty() && !node.append_child(pugi::node_pcdata).set_value(kept.c_str()))
         throw CComError(E_OUTOFMEMORY);
 }
 
@@ -255,28 +456,43 @@ XmlNode XmlDocument::CreateAttribute(const QString &name) {
 }
 
 XmlLoadStatus XmlDocument::Load(const QString &path) {
-    const QByteArray name = QFile::encodeName(path);
-    // Only a regular file is parsed: a folder or a device would make the
-    // engine size or read something that is no document.
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
-        const int error = errno;
-        m_doc.reset();
-        return error == ENOENT || error == ENOTDIR ? XmlLoadStatus::NotFound : XmlLoadStatus::Unreadable;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        m_doc.reset();
-        return XmlLoadStatus::Unreadable;
-    }
-    const pugi::xml_parse_result result = m_doc.load_file(name.constData());
-    if (result) return XmlLoadStatus::Loaded;
     m_doc.reset();
-    switch (result.status) {
-    case pugi::status_file_not_found: return XmlLoadStatus::NotFound;
-    case pugi::status_io_error:
-    case pugi::status_out_of_memory: return XmlLoadStatus::Unreadable;
-    default: return XmlLoadStatus::Malformed;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? XmlLoadStatus::NotFound : XmlLoadStatus::Unreadable;
+    // Only a regular file is opened (a link is followed to one): a FIFO or a
+    // device could block the open or the read, or is no document at all. A
+    // link whose target is missing counts as there but unreadable.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return XmlLoadStatus::Unreadable;
+    if (info.st_size > kMaxXmlFileBytes) return XmlLoadStatus::Unreadable;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return XmlLoadStatus::Unreadable;
+    QByteArray bytes;
+    ReadResult read = ReadResult::Failed;
+    try {
+        struct stat opened {};
+        // The name may have been replaced between the look and the open.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) read = ReadBounded(fd, kMaxXmlFileBytes, bytes);
+    } catch (const std::bad_alloc &) {
+        read = ReadResult::Failed;
     }
+    ::close(fd);
+    if (read != ReadResult::Read) return XmlLoadStatus::Unreadable;
+    if (!IsFaithfulUtf8Xml(bytes)) return XmlLoadStatus::Malformed;
+
+    const pugi::xml_parse_result result = m_doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                                                            pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        m_doc.reset();
+        return result.status == pugi::status_out_of_memory ? XmlLoadStatus::Unreadable : XmlLoadStatus::Malformed;
+    }
+    if (NestingDepth(m_doc, kMaxXmlDepth) > kMaxXmlDepth) {
+        m_doc.reset();
+        return XmlLoadStatus::Malformed;
+    }
+    return XmlLoadStatus::Loaded;
 }
 
 QByteArray XmlDocument::ToBytes() const {

@@ -39,6 +39,8 @@ public:
     // Text of the node and all its descendants (an attribute: its value).
     QString GetText() const;
     // Makes text the node's only content; an empty text leaves it empty.
+    // Characters XML does not allow (most C0 controls, U+FFFE, U+FFFF) are
+    // left out.
     void PutText(const QString &text);
     XmlNode FirstChild() const;
     // Appends child as the last child; a node standing elsewhere in the tree
@@ -85,6 +87,11 @@ private:
 
 enum class XmlLoadStatus { Loaded, NotFound, Unreadable, Malformed };
 
+// Bounds of a document Load takes: larger files are not read (Unreadable),
+// deeper element nesting is Malformed.
+constexpr qint64 kMaxXmlFileBytes = 16 * 1024 * 1024;
+constexpr int kMaxXmlDepth = 256;
+
 class XmlDocument {
 public:
     XmlDocument();
@@ -101,10 +108,16 @@ public:
 
     // Replaces the document with the file's content. Whatever goes wrong the
     // document is left empty and the status says why; nothing is raised.
+    // NotFound: no such name. Unreadable: there but not read (no regular
+    // file, a link to nothing, no permission, an I/O error, too large, out of
+    // memory). Malformed: read but not XML as the engine would keep it
+    // faithfully (not UTF-8, another declared encoding, a character XML does
+    // not allow, raw or by reference, nesting deeper than kMaxXmlDepth).
     XmlLoadStatus Load(const QString &path);
     // Writes the document as raw UTF-8 without declaration. The file is
     // replaced atomically (temporary file in the same folder, flushed, then
-    // renamed); a failure raises and leaves any old file untouched.
+    // renamed); a failure raises and leaves any old file untouched. A path
+    // that is a symbolic link keeps it: the link's target is replaced.
     void Save(const QString &path) const;
 
     // The serialised text as Save writes it.

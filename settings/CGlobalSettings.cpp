@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <sys/stat.h>
 
 CGlobalSettings g_GlobalSettings;
 
@@ -95,17 +96,53 @@ CString CGlobalSettings::SettingsFilePath() {
     return QFile::decodeName(QByteArray::fromStdString(dir.native())) + u'/' + name;
 }
 
+namespace {
+// The settings file that could not be read nor moved aside: while that very
+// file stands at the path, nothing is saved over it.
+struct KeptFile {
+    bool set = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+KeptFile &Kept() {
+    static KeptFile kept;
+    return kept;
+}
+
+bool SameFile(const QByteArray &path, const KeptFile &kept) {
+    struct stat info {};
+    return kept.set && ::lstat(path.constData(), &info) == 0 && info.st_dev == kept.device &&
+           info.st_ino == kept.inode;
+}
+}  // namespace
+
 void CGlobalSettings::SaveSettings(CGlobalSettings &settings) {
-    CXMLSerializer serializer(SettingsFilePath(), QStringLiteral("Tevrin"), false);
+    const CString path = SettingsFilePath();
+    if (Kept().set) {
+        if (SameFile(QFile::encodeName(path), Kept()))
+            throw CComError(E_ACCESSDENIED,
+                            QStringLiteral("Tevrin.settings could not be read and is kept as it is; "
+                                           "the settings are not saved"));
+        Kept() = KeptFile();
+    }
+    CXMLSerializer serializer(path, QStringLiteral("Tevrin"), false);
     serializer.Write(&settings);
 }
 
 namespace {
-// Renames the settings file to "<name>.bad", replacing an older one.
+// Renames the settings file to "<name>.bad", replacing an older one. When
+// that fails the file stays untouched and no save replaces it in this run.
 void MoveAside(const CString &path) {
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(path + QStringLiteral(".bad"));
-    if (std::rename(from.constData(), to.constData()) != 0) throw CComError(HResultFromErrno(errno));
+    if (std::rename(from.constData(), to.constData()) == 0) return;
+    const int error = errno;
+    struct stat info {};
+    if (::lstat(from.constData(), &info) == 0) Kept() = {true, info.st_dev, info.st_ino};
+    throw CComError(HResultFromErrno(error),
+                    QStringLiteral("Tevrin.settings cannot be read and cannot be renamed to "
+                                   "Tevrin.settings.bad (%1); it is left as it is")
+                        .arg(SystemErrorText(HResultFromErrno(error))));
 }
 
 // Objects read from the file; whatever is still listed is destroyed.
@@ -125,9 +162,10 @@ void CGlobalSettings::LoadSettings(CGlobalSettings &settings) {
         serializer.Read(&factory, &read.list);
         status = serializer.LoadStatus();
     }
-    // Keep a file that does not parse: the defaults saved next would
-    // otherwise replace hand-made settings.
-    if (status == XmlLoadStatus::Malformed) MoveAside(path);
+    // Keep a file that was not read or does not parse: the defaults saved
+    // next would otherwise replace hand-made settings.
+    if (status == XmlLoadStatus::Malformed || status == XmlLoadStatus::Unreadable) MoveAside(path);
+    if (status != XmlLoadStatus::NotFound) Kept() = KeptFile();
     // The first object marked "YES" (exactly) is taken; those before it go.
     while (!read.list.isEmpty()) {
         auto *stored = static_cast<CGlobalSettings *>(read.list.front());

@@ -3,14 +3,17 @@
 // replaced by a folder. The step reports each in its box, the window keeps
 // running (a later step still works), and nothing half-written is left: the
 // folder holds what it held before, or the whole new file.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "CGlobalSettings.h"
 #include "CTevrinDlg.h"
 #include "Clock.h"
+#include "ComError.h"
 #include "MessageBox.h"
 #include "QtTestMain.h"
 
@@ -179,34 +183,264 @@ TEST_F(SettingsFileFaults, FullDiskKeepsTheOldFileWhole) {
     EXPECT_EQ(Read(Path("Tevrin.settings.bad")), stored);
 }
 
-TEST_F(SettingsFileFaults, SettingsFileReplacedByAFolderIsReportedAndKept) {
+// A folder is no settings file: it moves aside whole, as a damaged file does.
+TEST_F(SettingsFileFaults, SettingsFileReplacedByAFolderIsMovedAsideWhole) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("Tevrin.settings/inside"));
     Write(Path("Tevrin.settings/inside/note.txt"), "mine");
-    const QStringList before = Entries();
     {
         TestDlg dlg;
         dlg.InitializeDisplay();
-        ASSERT_GE(m_boxes.size(), 1);
-        EXPECT_TRUE(m_boxes[0].startsWith("COM ERROR ")) << m_boxes[0].toStdString();
-        EXPECT_FALSE(dlg.m_timer.isActive());
-        dlg.RefreshDisplay();  // a tick on the failed step does nothing harmful
-        dlg.InitializeDisplay();  // Restore: runs on the defaults in memory
-        EXPECT_EQ(m_boxes.size(), 1);
+        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+        EXPECT_TRUE(dlg.m_timer.isActive());
         EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");
     }
-    EXPECT_EQ(Entries(), before);
-    EXPECT_TRUE(QFileInfo(Path("Tevrin.settings")).isDir());
-    EXPECT_EQ(Read(Path("Tevrin.settings/inside/note.txt")), "mine");
-
-    // Once the folder is gone, the next step works again.
-    ASSERT_TRUE(QDir(Path("Tevrin.settings")).removeRecursively());
-    m_boxes.clear();
-    g_GlobalSettings = CGlobalSettings();
-    TestDlg dlg;
-    dlg.InitializeDisplay();
-    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(Path("Tevrin.settings.bad")).isDir());
+    EXPECT_EQ(Read(Path("Tevrin.settings.bad/inside/note.txt")), "mine");
     EXPECT_TRUE(QFileInfo(Path("Tevrin.settings")).isFile());
-    EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");
+}
+
+namespace {
+
+// What stands at a name: the kind, and for a file its mode and a checksum of
+// its bytes (read even when its mode forbids it to its owner).
+QByteArray Fingerprint(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (lstat(name.constData(), &info) != 0) return "missing";
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t n = readlink(name.constData(), target, sizeof target);
+        return "link " + QByteArray(target, n < 0 ? 0 : int(n));
+    }
+    if (S_ISFIFO(info.st_mode)) return "fifo";
+    if (S_ISDIR(info.st_mode)) return "folder";
+    chmod(name.constData(), 0600);
+    QFile file(path);
+    QByteArray sum = "unreadable";
+    if (file.open(QIODevice::ReadOnly)) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&file);
+        sum = hash.result().toHex();
+    }
+    chmod(name.constData(), info.st_mode & 07777);
+    return QByteArray::number(info.st_mode & 07777, 8) + " " + sum;
+}
+
+// Hands the folder (and a file in it) to nobody when run as root, so that
+// the child, running as nobody, is the owner of both as a user would be.
+void GiveToNobody(const QStringList &paths) {
+    if (geteuid() != 0) return;
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody) return;
+    for (const QString &path : paths)
+        if (lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) != 0) return;
+}
+
+// The settings file body as an earlier run saved it, around a City value.
+QByteArray SettingsAround(const QByteArray &city) {
+    return "<Tevrin><GlobalSettings><ISDefault>YES</ISDefault><City>" + city +
+           "</City><TimeOut>1</TimeOut><UserDate>2024-05-07</UserDate><UserTime>06:00:00</UserTime>"
+           "<UseLMT>0</UseLMT><UseUserDateTime>0</UseUserDateTime></GlobalSettings></Tevrin>";
+}
+
+// Virtual memory in use by this process, in bytes.
+rlim_t VirtualSize() {
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// How the start treated the file that stood at Tevrin.settings.
+enum class Outcome {
+    MovedAside,   // kept whole as Tevrin.settings.bad; defaults in use and saved
+    Used,         // read and used; still there, unchanged by a save of the same settings
+    KeptWithBox,  // neither read nor movable: the box, the file untouched, no save over it
+};
+
+struct FileCase {
+    const char *name;
+    // Makes what stands at Tevrin.settings (the folder is given).
+    std::function<void(const QString &dir)> make;
+    // Runs in the child before the start; false: the case cannot run here.
+    std::function<bool(const QString &dir)> prepareChild;
+    Outcome outcome;
+    const char *city;  // the city the window runs on ("": none, the step stopped)
+};
+
+}  // namespace
+
+// Every kind of settings file the start may meet that it cannot take as it
+// is: the user's bytes survive (as .bad, or in place), the window runs, and
+// the box appears only when the file could not even be moved aside.
+TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
+    const QByteArray deep = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
+    const auto file = [](const QByteArray &bytes) {
+        return [bytes](const QString &dir) {
+            QFile f(QDir(dir).filePath("Tevrin.settings"));
+            if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+        };
+    };
+    const auto asNobody = [](const QString &) { return DropPrivileges(); };
+    // A link to target; a good target is written by the program itself.
+    const auto linkTo = [](const QString &target, bool good) {
+        return [target, good](const QString &dir) {
+            QDir(dir).mkpath("elsewhere");
+            if (good) {
+                CGlobalSettings saved;
+                saved.SetDefaults();
+                saved.m_strCity = QStringLiteral("Chennai, India");
+                SaveSettings(saved);
+                QFile::rename(QDir(dir).filePath("Tevrin.settings"), QDir(dir).filePath(target));
+            }
+            symlink(QFile::encodeName(QDir(dir).filePath(target)).constData(),
+                    QFile::encodeName(QDir(dir).filePath("Tevrin.settings")).constData());
+        };
+    };
+    const FileCase cases[] = {
+        {"nested 100000 levels", file(SettingsAround("Deep" + deep)), {}, Outcome::MovedAside, "Bangalore, India"},
+        {"nested 257 levels",
+         file(SettingsAround(QByteArray("<a>").repeated(254) + QByteArray("</a>").repeated(254))), {},
+         Outcome::MovedAside, "Bangalore, India"},
+        {"nested 256 levels",
+         file(SettingsAround("Deep" + QByteArray("<a>").repeated(253) + QByteArray("</a>").repeated(253))), {},
+         Outcome::Used, "Deep"},
+        {"mode 000, owner not root",
+         [&](const QString &dir) {
+             file(SettingsAround("Chennai, India"))(dir);
+             chmod(QFile::encodeName(QDir(dir).filePath("Tevrin.settings")).constData(), 0);
+             GiveToNobody({dir, QDir(dir).filePath("Tevrin.settings")});
+         },
+         asNobody, Outcome::MovedAside, "Bangalore, India"},
+        {"mode 000 in a read-only folder",
+         [&](const QString &dir) {
+             file(SettingsAround("Chennai, India"))(dir);
+             chmod(QFile::encodeName(QDir(dir).filePath("Tevrin.settings")).constData(), 0);
+             GiveToNobody({dir, QDir(dir).filePath("Tevrin.settings")});
+             chmod(QFile::encodeName(dir).constData(), 0555);
+         },
+         asNobody, Outcome::KeptWithBox, ""},
+        {"out of memory",
+         file(SettingsAround("Chennai, India" + QByteArray("<b/>").repeated(3'000'000))),
+         [](const QString &) {
+             if (kAddressSanitizer) return false;  // its shadow memory needs no limit on the address space
+             const rlim_t limit = VirtualSize() + 96u * 1024 * 1024;
+             const rlimit as{limit, limit};
+             return setrlimit(RLIMIT_AS, &as) == 0;
+         },
+         Outcome::MovedAside, "Bangalore, India"},
+        {"FIFO",
+         [](const QString &dir) { mkfifo(QFile::encodeName(QDir(dir).filePath("Tevrin.settings")).constData(), 0644); },
+         [](const QString &) {
+             alarm(30);  // a blocked open ends the child instead of the run
+             return true;
+         },
+         Outcome::MovedAside, "Bangalore, India"},
+        {"over 16 MB", file(SettingsAround("Chennai, India") + QByteArray(17 * 1024 * 1024, ' ')), {},
+         Outcome::MovedAside, "Bangalore, India"},
+        {"NUL by reference", file(SettingsAround("Chen&#0;nai, India")), {}, Outcome::MovedAside,
+         "Bangalore, India"},
+        {"control character by reference", file(SettingsAround("Chen&#x1B;nai, India")), {}, Outcome::MovedAside,
+         "Bangalore, India"},
+        {"raw control character", file(SettingsAround("Chen\x01nai, India")), {}, Outcome::MovedAside,
+         "Bangalore, India"},
+        {"windows-1252 declared",
+         file("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + SettingsAround("S\xE3o Paulo, Brazil")), {},
+         Outcome::MovedAside, "Bangalore, India"},
+        {"UTF-8 declared", file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SettingsAround("S\xC3\xA3o Paulo")),
+         {}, Outcome::Used, "S\xC3\xA3o Paulo"},
+        {"reference in a comment", file("<!-- &#0; -->" + SettingsAround("Chennai, India")), {}, Outcome::Used,
+         "Chennai, India"},
+        {"symlink to a good file", linkTo("elsewhere/real.settings", true), {},
+         Outcome::Used, "Chennai, India"},
+        {"dangling symlink", linkTo("elsewhere/missing.settings", false), {}, Outcome::MovedAside,
+         "Bangalore, India"},
+    };
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        std::filesystem::current_path(dir.path().toStdString());
+        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
+        chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString settings = QDir(dir.path()).filePath("Tevrin.settings");
+        const QString bad = settings + ".bad";
+        const QString linkTarget = QDir(dir.path()).filePath("elsewhere/real.settings");
+        c.make(dir.path());
+        const QByteArray before = Fingerprint(settings);
+        const QByteArray targetBefore = Fingerprint(linkTarget);
+        ASSERT_NE(before, "missing");
+
+        const int status = RunInChild([&] {
+            if (c.prepareChild && !c.prepareChild(dir.path())) return 99;
+            g_GlobalSettings = CGlobalSettings();
+            m_boxes.clear();
+            {
+                TestDlg dlg;
+                dlg.InitializeDisplay();
+                if (g_GlobalSettings.GetCity() != QString::fromUtf8(c.city)) return 10;
+                if (c.outcome == Outcome::KeptWithBox) {
+                    if (m_boxes.size() != 1 || !m_boxes[0].startsWith("COM ERROR Tevrin.settings")) return 11;
+                    if (dlg.m_timer.isActive()) return 12;
+                } else {
+                    if (!m_boxes.isEmpty()) return 13;
+                    if (!dlg.m_timer.isActive() || dlg.FieldText(1025) != QStringLiteral("07-May-2024")) return 14;
+                }
+            }
+            if (c.outcome != Outcome::MovedAside && Fingerprint(settings) != before) return 15;
+            // A later save (as Close makes) replaces only what was read.
+            try {
+                SaveSettings(g_GlobalSettings);
+            } catch (const CComError &) {
+                return c.outcome == Outcome::KeptWithBox ? 0 : 20;
+            }
+            return c.outcome == Outcome::KeptWithBox ? 21 : 0;
+        });
+        chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        if (status == 99) {
+            std::printf("[  SKIPPED ] %s: cannot be set up here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(status, 0);
+        switch (c.outcome) {
+        case Outcome::MovedAside:
+            EXPECT_EQ(Fingerprint(bad), before);
+            EXPECT_TRUE(QFileInfo(settings).isFile() && !QFileInfo(settings).isSymLink());
+            break;
+        case Outcome::Used:
+            EXPECT_EQ(Fingerprint(bad), "missing");
+            // A link stays the same link; its target, written as the program
+            // writes it, holds the same bytes after the save.
+            if (before.startsWith("link ")) {
+                EXPECT_EQ(Fingerprint(settings), before);
+                EXPECT_EQ(Fingerprint(linkTarget), targetBefore);
+            }
+            break;
+        case Outcome::KeptWithBox:
+            EXPECT_EQ(Fingerprint(settings), before);
+            EXPECT_EQ(Fingerprint(bad), "missing");
+            break;
+        }
+        // No temporary file is left beside the file or a link's target.
+        for (const QString &folder : {dir.path(), QDir(dir.path()).filePath("elsewhere")})
+            EXPECT_TRUE(QDir(folder).entryList({"*.tmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        std::filesystem::current_path(m_dir.path().toStdString());
+    }
 }
 
 int main(int argc, char **argv) { return RunQtTests(argc, argv); }

@@ -123,7 +123,8 @@ TEST_F(Reader, MarkupRoundTripsThroughTheFile) {
     CXMLSerializer reader(m_folder.Path(), kRoot, true);
     ASSERT_EQ(reader.Read(&factory, &m_list), 1);
     ASSERT_EQ(At(0)->CallsFor(u"City"_qs).size(), 1);
-    EXPECT_EQ(At(0)->CallsFor(u"City"_qs)[0].text, text);
+    // A control character XML cannot hold is left out when saved.
+    EXPECT_EQ(At(0)->CallsFor(u"City"_qs)[0].text, QString(text).remove(QChar(0x01)));
     const XmlNode element = reader.Document()->FirstChild().FirstChild();
     QString id;
     ASSERT_TRUE(CXMLSerializer::GetAttribute(element, u"ID"_qs, id));
