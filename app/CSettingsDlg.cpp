@@ -217,6 +217,7 @@ void CSettingsDlg::CreateControls() {
     // of up to the whole atlas to lay itself out.
     if (auto *view = qobject_cast<QListView *>(m_cmbCity->view()))
         view->setUniformItemSizes(true);
+    m_cmbCity->lineEdit()->setMaxLength(CAtlasUtil::kMaxSearchChars);
 }
 
 void CSettingsDlg::ConnectControls() {

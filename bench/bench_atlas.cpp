@@ -80,5 +80,22 @@ int main(int argc, char **argv) {
         std::printf("search \"%s\" (%d rows): median %.2f ms (%.2f x), best %.2f ms (%.2f x the bare scan)\n", search,
                     found, t.median, t.median / bare.median, t.best, t.best / bare.best);
     }
+    // Patterns a backtracking matcher spends pattern x name steps on; the
+    // longest is refused before the query, the others run through it.
+    const struct {
+        const char *label;
+        QString text;
+    } hard[] = {
+        {"\"%\" x 50000 + \"q\"", QString(50000, u'%') + u'q'},
+        {"\"%\" x 254 + \"q\"", QString(254, u'%') + u'q'},
+        {"\"%a\" x 127", QStringLiteral("%a").repeated(127)},
+        {"\"%\" + \"_\" x 200 + \"q\"", u'%' + QString(200, u'_') + u'q'},
+    };
+    for (const auto &h : hard) {
+        int found = 0;
+        const Timing t = Measure(runs, [&] { found = static_cast<int>(CAtlasUtil().QueryLocations(h.text).count('^')); });
+        std::printf("search %s (%d rows): median %.2f ms (%.2f x), best %.2f ms (%.2f x the bare scan)\n", h.label,
+                    found, t.median, t.median / bare.median, t.best, t.best / bare.best);
+    }
     return 0;
 }

@@ -43,6 +43,7 @@ void ShowError(const QString &text) {
 
 QString CAtlasUtil::QueryLocations(QString searchText) {
     std::vector<Place> places;
+    if (searchText.size() > kMaxSearchChars) return QString();
     try {
         const std::filesystem::path path = std::filesystem::current_path() / "Atlas" / "Locations.mdb";
         mdbtable::Database db(path);

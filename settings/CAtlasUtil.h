@@ -15,5 +15,9 @@ public:
     // per row, a NULL field empty. A database failure shows "Error in querying
     // the location DB::<text>::" and returns the rows gathered; no match gives
     // "" without a box.
+    // A search text longer than kMaxSearchChars (the search box's limit)
+    // finds nothing and is not queried.
     QString QueryLocations(QString searchText);
+
+    static constexpr int kMaxSearchChars = 255;
 };

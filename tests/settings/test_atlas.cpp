@@ -121,6 +121,11 @@ TEST_F(AtlasQuery, PatternTable) {
         EXPECT_EQ(names(QString::fromUtf8(c.search)), c.expected) << c.search;
     }
     EXPECT_EQ(names("%").size(), 12);
+    // Runs of "%" mean one; a search longer than the box allows finds nothing.
+    EXPECT_EQ(names(QString(252, u'%') + QStringLiteral("tow")), QStringList({"50% Town"}));
+    EXPECT_EQ(names(QString(254, u'%') + u'T'), QStringList({"50% Town", "Santos", "Sao Tome"}));
+    EXPECT_EQ(names(QString(255, u'%') + u'T'), QStringList());
+    EXPECT_EQ(names(QString(50000, u'%') + u'q'), QStringList());
     EXPECT_TRUE(boxes.isEmpty());
 }
 
