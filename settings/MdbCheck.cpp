@@ -36,27 +36,6 @@ std::size_t FixedSize(std::uint8_t t) {
     }
 }
 
-// The row a page/row pointer names: [start, end) within its page.
-struct RowSpan {
-    const std::uint8_t *page;
-    std::size_t start, end;
-};
-
-bool FindRow(const Bytes &file, std::uint32_t pointer, RowSpan &span) {
-    const std::uint32_t page = pointer >> 8, row = pointer & 0xff;
-    if (page == 0 || page >= PageCount(file)) return false;
-    const std::uint8_t *p = Page(file, page);
-    if (p[0] != kPageData) return false;
-    const std::size_t rows = Get16(p + kDataRowCountOffset);
-    const std::size_t table = kDataRowTableOffset + 2 * rows;
-    if (row >= rows || table > kPageSize) return false;
-    const std::size_t start = Get16(p + kDataRowTableOffset + 2 * row) & kRowOffsetMask;
-    const std::size_t end = row == 0 ? kPageSize : (Get16(p + kDataRowTableOffset + 2 * (row - 1)) & kRowOffsetMask);
-    if (start < table || start >= end || end > kPageSize) return false;
-    span = {p, start, end};
-    return true;
-}
-
 void CheckUsageMap(const Bytes &file, std::uint32_t pointer, const std::string &what) {
     RowSpan row{};
     if (!FindRow(file, pointer, row)) Damaged("the " + what + " points at a row that does not exist");
@@ -105,6 +84,22 @@ Bytes DefinitionStream(const Bytes &file, std::uint32_t first, const std::string
 }
 
 }  // namespace
+
+bool FindRow(const Bytes &file, std::uint32_t pointer, RowSpan &span) {
+    const std::uint32_t page = pointer >> 8, row = pointer & 0xff;
+    if (page == 0 || page >= PageCount(file)) return false;
+    const std::uint8_t *p = Page(file, page);
+    if (p[0] != kPageData) return false;
+    const std::size_t rows = Get16(p + kDataRowCountOffset);
+    const std::size_t table = kDataRowTableOffset + 2 * rows;
+    if (row >= rows || table > kPageSize) return false;
+    const std::uint16_t entry = Get16(p + kDataRowTableOffset + 2 * row);
+    const std::size_t start = entry & kRowOffsetMask;
+    const std::size_t end = row == 0 ? kPageSize : (Get16(p + kDataRowTableOffset + 2 * (row - 1)) & kRowOffsetMask);
+    if (start < table || start >= end || end > kPageSize) return false;
+    span = {p, start, end, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
+    return true;
+}
 
 void Damaged(const std::string &what) { Fail("file is damaged: " + what); }
 
@@ -205,11 +200,11 @@ void RequireColumns(const TableInfo &info, const std::string &table, const std::
     for (const char *name : names) {
         const ColumnInfo *c = info.Find(name);
         if (!c) Damaged("column " + table + "." + name + " is missing");
-        // What the reader turns into text: numbers and short text; the catalog
-        // also needs its long-binary property column.
+        // What the reader turns into text: numbers, short text and memo; the
+        // catalog also needs its long-binary property column.
         const bool readable = c->type == 0x02 || c->type == 0x03 || c->type == 0x04 || c->type == 0x05 ||
-                              c->type == 0x06 || c->type == 0x07 || c->type == 0x0A || c->type == 0x10 ||
-                              (catalog && (c->type == 0x0B || c->type == 0x0C));
+                              c->type == 0x06 || c->type == 0x07 || c->type == 0x0A || c->type == 0x0C ||
+                              c->type == 0x10 || (catalog && c->type == 0x0B);
         if (!readable) Damaged("column " + table + "." + name + " has an unsupported type");
         if (c->fixed != (FixedSize(c->type) != 0) || (c->fixed && c->length != FixedSize(c->type)))
             Damaged("column " + table + "." + name + " has a wrong size");

@@ -24,6 +24,18 @@ struct TableInfo {
     const ColumnInfo *Find(const char *name) const;  // ASCII case-insensitive, as Jet
 };
 
+// The row a pointer, (page << 8) | row, names on a data page: its bytes
+// [start, end) and the flags of its row-table entry.
+struct RowSpan {
+    const std::uint8_t *page = nullptr;
+    std::size_t start = 0, end = 0;
+    std::uint16_t flags = 0;
+};
+
+// False when the page is outside the file or no data page, or the row does
+// not exist or lies outside its page.
+bool FindRow(const std::vector<std::uint8_t> &file, std::uint32_t pointer, RowSpan &span);
+
 // Reads the whole file; a missing file or folder gives "Could not find file".
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path &path);
 
@@ -35,7 +47,8 @@ void CheckHeader(const std::vector<std::uint8_t> &file);
 // names only pages of the file.
 TableInfo CheckTable(const std::vector<std::uint8_t> &file, std::uint32_t tdefPage, const std::string &table);
 
-// Each of the named columns exists with a type the reader converts to text.
+// Each of the named columns exists with a type the reader converts to text
+// (numbers, text, memo); other columns of the table may be of any type.
 void RequireColumns(const TableInfo &info, const std::string &table, const std::vector<const char *> &names,
                     bool catalog = false);
 

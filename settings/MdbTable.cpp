@@ -7,8 +7,10 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <set>
 
 namespace mdbtable {
 namespace {
@@ -74,6 +76,66 @@ struct Bound {
     MdbColumn *column;
     int index;  // position in the caller's column list
 };
+
+// Memo fields: a 32-bit word of length (low 30 bits) and storage kind, the
+// pointer to the first long-value row, four unused bytes, inline data.
+constexpr std::size_t kMemoHeader = 12;
+constexpr std::uint32_t kMemoInline = 0x80000000u;
+constexpr std::uint32_t kMemoOneRow = 0x40000000u;
+constexpr std::uint32_t kMemoLengthMask = 0x3FFFFFFFu;
+
+// The bytes of a memo value: inline, in one long-value row, or in a chain of
+// rows each starting with the pointer to the next. Every row is checked to
+// lie inside its page and none is visited twice.
+std::vector<std::uint8_t> MemoBytes(const std::vector<std::uint8_t> &file, const std::uint8_t *field,
+                                    std::size_t size, const std::string &table) {
+    const std::string what = "a long value of table " + table;
+    if (size < kMemoHeader) mdbcheck::Damaged(what + " is cut short");
+    const std::uint32_t word = Get32(field);
+    const std::size_t length = word & kMemoLengthMask;
+    if (word & kMemoInline) {
+        if (length > size - kMemoHeader) mdbcheck::Damaged(what + " is cut short");
+        return {field + kMemoHeader, field + kMemoHeader + length};
+    }
+    if (length > file.size()) mdbcheck::Damaged(what + " is longer than the file");
+    std::vector<std::uint8_t> out;
+    out.reserve(length);
+    std::set<std::uint32_t> seen;
+    std::uint32_t pointer = Get32(field + 4);
+    const bool chain = (word & kMemoOneRow) == 0;
+    while (out.size() < length) {
+        mdbcheck::RowSpan row;
+        if (!seen.insert(pointer).second || !mdbcheck::FindRow(file, pointer, row))
+            mdbcheck::Damaged(what + " points at a row that does not exist");
+        const std::uint8_t *data = row.page + row.start;
+        std::size_t n = row.end - row.start;
+        if (chain) {
+            if (n < 4) mdbcheck::Damaged(what + " is cut short");
+            pointer = Get32(data);
+            data += 4;
+            n -= 4;
+        } else if (n < length) {
+            mdbcheck::Damaged(what + " is cut short");
+        }
+        n = std::min(n, length - out.size());
+        out.insert(out.end(), data, data + n);
+        if (chain && out.size() < length && pointer == 0) mdbcheck::Damaged(what + " is cut short");
+    }
+    return out;
+}
+
+// The row that a moved row's slot points at: on a data page of the same
+// table, and itself no pointer (Access never chains them).
+mdbcheck::RowSpan MovedRow(const std::vector<std::uint8_t> &file, const std::uint8_t *slot, std::size_t size,
+                           std::uint32_t tdefPage, const std::string &table) {
+    const std::string what = "a moved row of table " + table;
+    if (size < 4) mdbcheck::Damaged(what + " is cut short");
+    mdbcheck::RowSpan target;
+    if (!mdbcheck::FindRow(file, Get32(slot), target)) mdbcheck::Damaged(what + " points at a row that does not exist");
+    if (Get32(target.page + kDataTdefOffset) != tdefPage) mdbcheck::Damaged(what + " points into another table");
+    if (target.flags & kRowLookup) mdbcheck::Damaged(what + " points at another moved row");
+    return target;
+}
 
 }  // namespace
 
@@ -175,6 +237,7 @@ void Database::ScanFiltered(const std::string &table, const std::vector<const ch
     std::vector<int> fieldOf(columns.size(), -1);
 
     std::vector<Field> row(columns.size());
+    std::vector<std::uint8_t> memo;
     auto fieldText = [&](std::size_t k, std::size_t rowStart, std::size_t rowEnd) -> Field {
         const int f = fieldOf[k];
         if (f < 0 || fields[f].is_null) return std::nullopt;
@@ -183,23 +246,44 @@ void Database::ScanFiltered(const std::string &table, const std::vector<const ch
             static_cast<std::size_t>(fd.start) + static_cast<std::size_t>(fd.siz) > rowEnd)
             mdbcheck::Damaged("a row of table " + table + " is malformed");
         const MdbColumn *c = bound[k].column;
+        if (c->col_type == MDB_MEMO) {
+            memo = MemoBytes(m_file, mdb->pg_buf + fd.start, static_cast<std::size_t>(fd.siz), table);
+            return ValueText(MDB_TEXT, memo.data(), memo.size(), 0);
+        }
         return ValueText(static_cast<std::uint8_t>(c->col_type), mdb->pg_buf + fd.start,
                          static_cast<std::size_t>(fd.siz), c->col_scale);
     };
 
+    // libmdb cracks rows in its page buffer: for a moved row the page that
+    // holds it is copied there, and the scanned page put back afterwards.
+    std::array<std::uint8_t, kPageSize> scanned;
+    static_assert(sizeof mdb->pg_buf >= kPageSize);
     mdb_rewind_table(def.get());
     while (mdb_read_next_dpg(def.get()) > 0) {
-        const std::uint8_t *p = mdb->pg_buf;
+        std::memcpy(scanned.data(), mdb->pg_buf, kPageSize);
+        const std::uint8_t *p = scanned.data();
+        bool away = false;
         const std::size_t rows = Get16(p + kDataRowCountOffset);
         const std::size_t rowTable = kDataRowTableOffset + 2 * rows;
         if (rowTable > kPageSize) mdbcheck::Damaged("a data page of table " + table + " is malformed");
         for (std::size_t r = 0; r < rows; ++r) {
             const std::uint16_t raw = Get16(p + kDataRowTableOffset + 2 * r);
-            if (raw & (kRowDeleted | kRowLookup)) continue;
-            const std::size_t start = raw & kRowOffsetMask;
-            const std::size_t end = r == 0 ? kPageSize : (Get16(p + kDataRowTableOffset + 2 * (r - 1)) & kRowOffsetMask);
+            if (raw & kRowDeleted) continue;  // also the moved rows themselves
+            std::size_t start = raw & kRowOffsetMask;
+            std::size_t end = r == 0 ? kPageSize : (Get16(p + kDataRowTableOffset + 2 * (r - 1)) & kRowOffsetMask);
             if (start < rowTable || start >= end || end > kPageSize)
                 mdbcheck::Damaged("a data page of table " + table + " is malformed");
+            if (away) {
+                std::memcpy(mdb->pg_buf, scanned.data(), kPageSize);
+                away = false;
+            }
+            if (raw & kRowLookup) {
+                const mdbcheck::RowSpan moved = MovedRow(m_file, p + start, end - start, info.tdefPage, table);
+                std::memcpy(mdb->pg_buf, moved.page, kPageSize);
+                away = true;
+                start = moved.start;
+                end = moved.end;
+            }
             const int n = mdb_crack_row(def.get(), static_cast<int>(start), end - start, fields.data());
             if (n <= 0) mdbcheck::Damaged("a row of table " + table + " is malformed");
             std::fill(fieldOf.begin(), fieldOf.end(), -1);
@@ -215,6 +299,7 @@ void Database::ScanFiltered(const std::string &table, const std::vector<const ch
             for (std::size_t k = 1; k < columns.size(); ++k) row[k] = fieldText(k, start, end);
             onRow(row);
         }
+        if (away) std::memcpy(mdb->pg_buf, scanned.data(), kPageSize);
     }
 }
 

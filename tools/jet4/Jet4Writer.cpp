@@ -94,14 +94,18 @@ Bytes EncodeText(const std::string &utf8, bool compress) {
     return packed.size() < plain.size() ? packed : plain;
 }
 
-bool IsFixed(ColumnType t) { return t != ColumnType::Text && t != ColumnType::Ole; }
+bool IsFixed(ColumnType t) { return t != ColumnType::Text && t != ColumnType::Ole && t != ColumnType::Memo; }
 
 std::size_t FixedSize(ColumnType t) {
     switch (t) {
+    case ColumnType::Bool: return 0;  // the value is the null-mask bit
+    case ColumnType::Byte: return 1;
     case ColumnType::Int: return 2;
     case ColumnType::Long: return 4;
+    case ColumnType::Money: return 8;
     case ColumnType::Single: return 4;
     case ColumnType::Double: return 8;
+    case ColumnType::DateTime: return 8;
     case ColumnType::Decimal: return 17;
     default: return 0;
     }
@@ -181,7 +185,110 @@ TablePlan Plan(const Table &t, bool system) {
     return plan;
 }
 
-Bytes EncodeRow(const TablePlan &plan, const Row &row, bool compress) {
+using Page = std::array<std::uint8_t, kPageSize>;
+
+// Packs rows from the end of a data page toward its row table.
+class DataPage {
+public:
+    explicit DataPage(std::uint32_t tdef) {
+        m_page.fill(0);
+        m_page[0] = kPageData;
+        m_page[1] = 0x01;
+        Put32(&m_page[kDataTdefOffset], tdef);
+    }
+    // A long-value page: "LVAL" where a data page names its table.
+    static DataPage LongValues() {
+        DataPage p(0);
+        std::memcpy(&p.m_page[kDataTdefOffset], "LVAL", 4);
+        return p;
+    }
+    // A row number is one byte of a row pointer: at most 255 rows a page.
+    bool Fits(std::size_t rowSize) const {
+        return m_rows < 255 && m_top >= rowSize && m_top - rowSize >= kDataRowTableOffset + 2 * (m_rows + 1);
+    }
+    // Adds a row; flags go into its row-table entry. Returns its row number.
+    std::uint32_t Add(const Bytes &row, std::uint16_t flags = 0) {
+        m_top -= row.size();
+        std::memcpy(&m_page[m_top], row.data(), row.size());
+        Put16(&m_page[kDataRowTableOffset + 2 * m_rows], static_cast<std::uint32_t>(m_top | flags));
+        ++m_rows;
+        Put16(&m_page[kDataRowCountOffset], static_cast<std::uint32_t>(m_rows));
+        Put16(&m_page[2], static_cast<std::uint32_t>(m_top - (kDataRowTableOffset + 2 * m_rows)));
+        return static_cast<std::uint32_t>(m_rows - 1);
+    }
+    std::size_t Rows() const { return m_rows; }
+    const Page &Image() const { return m_page; }
+
+private:
+    Page m_page{};
+    std::size_t m_top = kPageSize;
+    std::size_t m_rows = 0;
+};
+
+
+// Long-value pages, numbered from a page fixed before any row is encoded.
+class LongValueStore {
+public:
+    explicit LongValueStore(std::uint32_t firstPage) : m_first(firstPage) {}
+
+    // Stores one row and returns its pointer, (page << 8) | row.
+    std::uint32_t Add(const Bytes &row, bool ownPage) {
+        if (ownPage || m_pages.empty() || !m_pages.back().Fits(row.size()) || m_pages.back().Rows() >= 255)
+            m_pages.push_back(DataPage::LongValues());
+        if (!m_pages.back().Fits(row.size())) throw std::invalid_argument("long value row larger than a page");
+        const std::uint32_t r = m_pages.back().Add(row);
+        return ((m_first + static_cast<std::uint32_t>(m_pages.size() - 1)) << 8) | r;
+    }
+    const std::vector<DataPage> &Pages() const { return m_pages; }
+
+private:
+    std::uint32_t m_first;
+    std::vector<DataPage> m_pages;
+};
+
+// The bytes a long-value row holds at most: a page less its header, one
+// row-table entry and, in a chain, the pointer to the next row.
+constexpr std::size_t kLongValueRowMax = kPageSize - kDataRowTableOffset - 2;
+
+// A memo field: length and storage kind in one 32-bit word, the pointer to
+// its long-value row, four unused bytes; inline data follows.
+Bytes EncodeMemo(const ColumnPlan &c, const std::string &utf8, bool compress, LongValueStore *store,
+                 const std::string &what) {
+    // Access compresses memo text only up to 1024 characters.
+    const Bytes data = EncodeText(utf8, compress && Utf16(utf8).size() <= 1024);
+    if (data.size() > 0x3FFFFFFF) throw std::invalid_argument(what + ": memo too long");
+    Bytes out(12, 0);
+    const auto length = static_cast<std::uint32_t>(data.size());
+    if (c.column.memo == MemoStorage::Inline || !store) {
+        Put32(out.data(), length | 0x80000000u);
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    }
+    if (c.column.memo == MemoStorage::Page) {
+        Put32(out.data(), length | 0x40000000u);
+        Put32(out.data() + 4, store->Add(data, false));
+        return out;
+    }
+    const std::size_t chunk = std::min(c.column.memoChunk == 0 ? kLongValueRowMax - 4 : c.column.memoChunk,
+                                       kLongValueRowMax - 4);
+    // Last piece first, so that each piece knows where the next one lies.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < data.size() || starts.empty(); at += chunk) starts.push_back(at);
+    std::uint32_t next = 0;
+    for (std::size_t k = starts.size(); k-- > 0;) {
+        Bytes piece(4, 0);
+        Put32(piece.data(), next);
+        const std::size_t end = std::min(data.size(), starts[k] + chunk);
+        piece.insert(piece.end(), data.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                     data.begin() + static_cast<std::ptrdiff_t>(end));
+        next = store->Add(piece, true);
+    }
+    Put32(out.data(), length);
+    Put32(out.data() + 4, next);
+    return out;
+}
+
+Bytes EncodeRow(const TablePlan &plan, const Row &row, bool compress, LongValueStore *store) {
     const Table &t = *plan.table;
     if (row.size() != plan.columns.size())
         throw std::invalid_argument(t.name + ": row has the wrong number of cells");
@@ -195,13 +302,24 @@ Bytes EncodeRow(const TablePlan &plan, const Row &row, bool compress) {
         const Value &v = row[i];
         const std::string what = t.name + "." + c.column.name;
         const bool isNull = std::holds_alternative<std::monostate>(v);
+        if (c.column.type == ColumnType::Bool) {
+            if (!isNull && Number(v, what) != 0) nullMask[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+            continue;
+        }
         if (!isNull) nullMask[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
         if (c.fixed) {
             if (isNull) continue;
             std::uint8_t *p = r.data() + 2 + c.fixedOffset;
             switch (c.column.type) {
+            case ColumnType::Byte: p[0] = static_cast<std::uint8_t>(Integer(v, what)); break;
             case ColumnType::Int: Put16(p, static_cast<std::uint32_t>(Integer(v, what))); break;
             case ColumnType::Long: Put32(p, static_cast<std::uint32_t>(Integer(v, what))); break;
+            case ColumnType::Money: {
+                const auto m = static_cast<std::uint64_t>(std::llround(Number(v, what) * 10000.0));
+                Put32(p, static_cast<std::uint32_t>(m));
+                Put32(p + 4, static_cast<std::uint32_t>(m >> 32));
+                break;
+            }
             case ColumnType::Single: {
                 const float f = static_cast<float>(Number(v, what));
                 std::uint32_t bits;
@@ -209,7 +327,8 @@ Bytes EncodeRow(const TablePlan &plan, const Row &row, bool compress) {
                 Put32(p, bits);
                 break;
             }
-            case ColumnType::Double: {
+            case ColumnType::Double:
+            case ColumnType::DateTime: {
                 const double d = Number(v, what);
                 std::uint64_t bits;
                 std::memcpy(&bits, &d, 8);
@@ -228,6 +347,11 @@ Bytes EncodeRow(const TablePlan &plan, const Row &row, bool compress) {
             throw std::invalid_argument(what + ": only NULL is written to long binary columns");
         const auto *text = std::get_if<std::string>(&v);
         if (!text) throw std::invalid_argument(what + ": text is required");
+        if (c.column.type == ColumnType::Memo) {
+            const Bytes memo = EncodeMemo(c, *text, compress, store, what);
+            r.insert(r.end(), memo.begin(), memo.end());
+            continue;
+        }
         if (Utf16(*text).size() > static_cast<std::size_t>(c.column.textChars))
             throw std::invalid_argument(what + ": text longer than the column");
         const Bytes enc = EncodeText(*text, compress);
@@ -243,37 +367,6 @@ Bytes EncodeRow(const TablePlan &plan, const Row &row, bool compress) {
         throw std::invalid_argument(t.name + ": row larger than a page");
     return r;
 }
-
-using Page = std::array<std::uint8_t, kPageSize>;
-
-// Packs rows from the end of a data page toward its row table.
-class DataPage {
-public:
-    explicit DataPage(std::uint32_t tdef) {
-        m_page.fill(0);
-        m_page[0] = kPageData;
-        m_page[1] = 0x01;
-        Put32(&m_page[kDataTdefOffset], tdef);
-    }
-    bool Fits(std::size_t rowSize) const {
-        return m_top >= rowSize && m_top - rowSize >= kDataRowTableOffset + 2 * (m_rows + 1);
-    }
-    void Add(const Bytes &row) {
-        m_top -= row.size();
-        std::memcpy(&m_page[m_top], row.data(), row.size());
-        Put16(&m_page[kDataRowTableOffset + 2 * m_rows], static_cast<std::uint32_t>(m_top));
-        ++m_rows;
-        Put16(&m_page[kDataRowCountOffset], static_cast<std::uint32_t>(m_rows));
-        Put16(&m_page[2], static_cast<std::uint32_t>(m_top - (kDataRowTableOffset + 2 * m_rows)));
-    }
-    std::size_t Rows() const { return m_rows; }
-    const Page &Image() const { return m_page; }
-
-private:
-    Page m_page{};
-    std::size_t m_top = kPageSize;
-    std::size_t m_rows = 0;
-};
 
 Page TdefPage(const TablePlan &plan, std::uint32_t usageMap, std::uint32_t freeMap) {
     Page p{};
@@ -298,7 +391,7 @@ Page TdefPage(const TablePlan &plan, std::uint32_t usageMap, std::uint32_t freeM
         Put16(e + kColNumber, static_cast<std::uint32_t>(i));
         Put16(e + kColVarIndex, c.varIndex);
         Put16(e + kColRowNumber, static_cast<std::uint32_t>(i));
-        if (c.column.type == ColumnType::Text) {
+        if (c.column.type == ColumnType::Text || c.column.type == ColumnType::Memo) {
             Put16(e + kColMisc, 0x409);  // General sort order
             e[kColMiscFlags] = kColMiscCompressed;
         } else if (c.column.type == ColumnType::Decimal) {
@@ -306,7 +399,8 @@ Page TdefPage(const TablePlan &plan, std::uint32_t usageMap, std::uint32_t freeM
             e[kColMisc] = static_cast<std::uint8_t>(c.column.scale);
             e[kColMisc + 1] = static_cast<std::uint8_t>(c.column.scale);
         }
-        e[kColFlags] = static_cast<std::uint8_t>((c.fixed ? kColFlagFixed : 0) | kColFlagNullable);
+        const bool nullable = c.column.type != ColumnType::Bool;
+        e[kColFlags] = static_cast<std::uint8_t>((c.fixed ? kColFlagFixed : 0) | (nullable ? kColFlagNullable : 0));
         Put16(e + kColFixedOffset, c.fixedOffset);
         Put16(e + kColLength, c.length);
         pos += kColumnEntrySize;
@@ -355,41 +449,86 @@ Table CatalogTable(const std::vector<Table> &tables, const std::vector<std::uint
     return cat;
 }
 
+
+// A table's rows packed into data pages numbered from firstPage: the pages in
+// table order, then the overflow pages holding its moved rows. slots gets the
+// pointer of each moved row's own slot.
+std::vector<Page> PackRows(const TablePlan &plan, std::uint32_t firstPage, std::vector<std::uint32_t> *slots) {
+    std::vector<bool> moved(plan.rows.size(), false);
+    for (std::size_t i : plan.table->moved) {
+        if (i >= plan.rows.size()) throw std::invalid_argument(plan.table->name + ": moved row out of range");
+        moved[i] = true;
+    }
+    // The overflow pages come after the others; their number is known once
+    // the slots are packed (a pointer is always 4 bytes).
+    auto pack = [&](std::uint32_t overflowFirst, std::vector<std::uint32_t> *slotOut) {
+        std::vector<Page> out;
+        std::vector<DataPage> overflow;
+        std::optional<DataPage> current;
+        auto flush = [&] {
+            if (current && current->Rows() > 0) out.push_back(current->Image());
+        };
+        for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+            Bytes slot = plan.rows[i];
+            std::uint16_t flags = 0;
+            if (moved[i]) {
+                if (overflow.empty() || !overflow.back().Fits(plan.rows[i].size())) overflow.emplace_back(plan.tdefPage);
+                const std::uint32_t r = overflow.back().Add(plan.rows[i], kRowDeleted);
+                const std::uint32_t target = ((overflowFirst + static_cast<std::uint32_t>(overflow.size() - 1)) << 8) | r;
+                slot.assign(4, 0);
+                Put32(slot.data(), target);
+                flags = kRowLookup;
+            }
+            if (!current || !current->Fits(slot.size())) {
+                flush();
+                current.emplace(plan.tdefPage);
+            }
+            const std::uint32_t r = current->Add(slot, flags);
+            if (moved[i] && slotOut) slotOut->push_back(((firstPage + static_cast<std::uint32_t>(out.size())) << 8) | r);
+        }
+        flush();
+        for (const DataPage &o : overflow) out.push_back(o.Image());
+        return std::make_pair(out, overflow.size());
+    };
+    const auto probe = pack(0, nullptr);
+    const auto own = static_cast<std::uint32_t>(probe.first.size() - probe.second);
+    return pack(firstPage + own, slots).first;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Build(const std::vector<Table> &tables, const Options &options,
                                 Layout *layout) {
-    // Pages: 0 header, 1 usage maps, 2 catalog definition, then the catalog's
-    // data, then each table's definition followed by its data, then the bitmap
-    // pages of indirect maps.
+    // Pages: 0 header, 1 usage maps, 2 catalog definition, then the long-value
+    // pages, then the catalog's data, then each table's definition followed by
+    // its data, then the bitmap pages of indirect maps.
     std::vector<Page> pages(3);
     pages[0] = HeaderPage();
     const std::uint32_t mapPage = 1;
 
+    LongValueStore longValues(static_cast<std::uint32_t>(pages.size()));
     std::vector<TablePlan> plans;
     plans.reserve(tables.size() + 1);
     for (const Table &t : tables) {
         if (t.name.empty() || t.name.size() > 64) throw std::invalid_argument("table name length");
         plans.push_back(Plan(t, false));
-        for (const Row &row : t.rows) plans.back().rows.push_back(EncodeRow(plans.back(), row, options.compressText));
+        for (const Row &row : t.rows)
+            plans.back().rows.push_back(EncodeRow(plans.back(), row, options.compressText, &longValues));
+    }
+    std::vector<std::uint32_t> lvalPages;
+    for (const DataPage &p : longValues.Pages()) {
+        lvalPages.push_back(static_cast<std::uint32_t>(pages.size()));
+        pages.push_back(p.Image());
     }
 
+    std::map<std::string, std::vector<std::uint32_t>> movedSlots;
     auto placeRows = [&](TablePlan &plan) {
-        std::optional<DataPage> current;
-        auto flush = [&] {
-            if (current && current->Rows() > 0) {
-                plan.dataPages.push_back(static_cast<std::uint32_t>(pages.size()));
-                pages.push_back(current->Image());
-            }
-        };
-        for (const Bytes &r : plan.rows) {
-            if (!current || !current->Fits(r.size())) {
-                flush();
-                current.emplace(plan.tdefPage);
-            }
-            current->Add(r);
+        const auto first = static_cast<std::uint32_t>(pages.size());
+        const std::vector<Page> packed = PackRows(plan, first, &movedSlots[plan.table->name]);
+        for (const Page &p : packed) {
+            plan.dataPages.push_back(static_cast<std::uint32_t>(pages.size()));
+            pages.push_back(p);
         }
-        flush();
     };
 
     // User tables' definition pages come after the catalog's data, whose size
@@ -399,31 +538,18 @@ std::vector<std::uint8_t> Build(const std::vector<Table> &tables, const Options 
     Table catalog = CatalogTable(tables, tdefPages);
     TablePlan catPlan = Plan(catalog, true);
     catPlan.tdefPage = kCatalogPage;
-    for (const Row &row : catalog.rows) catPlan.rows.push_back(EncodeRow(catPlan, row, options.compressText));
+    for (const Row &row : catalog.rows) catPlan.rows.push_back(EncodeRow(catPlan, row, options.compressText, nullptr));
     {
-        std::size_t probe = pages.size();
-        std::optional<DataPage> sim;
-        std::size_t count = 0;
-        for (const Bytes &r : catPlan.rows) {
-            if (!sim || !sim->Fits(r.size())) sim.emplace(kCatalogPage), ++count;
-            sim->Add(r);
-        }
-        std::uint32_t next = static_cast<std::uint32_t>(probe + count);
+        auto next = static_cast<std::uint32_t>(pages.size() + PackRows(catPlan, 0, nullptr).size());
         for (std::size_t i = 0; i < plans.size(); ++i) {
             plans[i].tdefPage = next;
             tdefPages[i] = next;
-            std::size_t dataCount = 0;
-            std::optional<DataPage> s2;
-            for (const Bytes &r : plans[i].rows) {
-                if (!s2 || !s2->Fits(r.size())) s2.emplace(0), ++dataCount;
-                s2->Add(r);
-            }
-            next += static_cast<std::uint32_t>(1 + dataCount);
+            next += static_cast<std::uint32_t>(1 + PackRows(plans[i], 0, nullptr).size());
         }
     }
     catalog = CatalogTable(tables, tdefPages);
     catPlan.rows.clear();
-    for (const Row &row : catalog.rows) catPlan.rows.push_back(EncodeRow(catPlan, row, options.compressText));
+    for (const Row &row : catalog.rows) catPlan.rows.push_back(EncodeRow(catPlan, row, options.compressText, nullptr));
     placeRows(catPlan);
     for (TablePlan &plan : plans) {
         if (pages.size() != plan.tdefPage) throw std::logic_error("page plan out of step");
@@ -485,6 +611,8 @@ std::vector<std::uint8_t> Build(const std::vector<Table> &tables, const Options 
             layout->tdefPage[plan->table->name] = plan->tdefPage;
             layout->dataPages[plan->table->name] = plan->dataPages;
         }
+        layout->movedSlots = movedSlots;
+        layout->lvalPages = lvalPages;
         layout->pageCount = static_cast<std::uint32_t>(pages.size());
     }
     std::vector<std::uint8_t> out(pages.size() * kPageSize);
