@@ -105,8 +105,8 @@ std::vector<std::uint8_t> MemoBytes(const std::vector<std::uint8_t> &file, const
     const bool chain = (word & kMemoOneRow) == 0;
     while (out.size() < length) {
         mdbcheck::RowSpan row;
-        if (!seen.insert(pointer).second || !mdbcheck::FindRow(file, pointer, row))
-            mdbcheck::Damaged(what + " points at a row that does not exist");
+        if (!seen.insert(pointer).second) mdbcheck::Damaged(what + " runs in a circle");
+        if (!mdbcheck::FindRow(file, pointer, row)) mdbcheck::Damaged(what + " points at a row that does not exist");
         const std::uint8_t *data = row.page + row.start;
         std::size_t n = row.end - row.start;
         if (chain) {

@@ -18,13 +18,23 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Some rows moved to an overflow page, memo text in an extra column and in a
+// used one (in a chain of long-value rows), so that their pointers are
+// mutated too.
 Bytes BaseImage(jet4::Layout &layout) {
     std::vector<Row> rows;
     const char *names[] = {"Bangalore", "Łódź", "São Paulo", "Αθήνα", "Xi'an", "東京"};
     for (int i = 0; i < 120; ++i)
         rows.push_back({std::string(names[i % 6]) + " " + std::to_string(i), T(i % 4 ? "IN" : "PL"),
-                        T("12N59"), T("77E35"), D(5.5 - i % 3)});
-    return jet4::Build({Cities(rows), Countries({{T("IN"), T("India")}, {T("PL"), T("Poland")}})}, {}, &layout);
+                        T("12N59"), T("77E35"), D(5.5 - i % 3), i % 3 ? Value{} : Value{std::string(i, 'x')}});
+    Table cities = Cities(rows);
+    cities.columns.push_back({"Notes", ColumnType::Memo, 255, 0, jet4::MemoStorage::Page});
+    for (std::size_t i = 0; i < rows.size(); i += 9) cities.moved.push_back(i);
+    Table countries = Countries({{T("IN"), T("India")}, {T("PL"), T("Poland")}});
+    countries.columns[1].type = ColumnType::Memo;
+    countries.columns[1].memo = jet4::MemoStorage::Chain;
+    countries.columns[1].memoChunk = 4;
+    return jet4::Build({cities, countries}, {}, &layout);
 }
 
 // Offsets where structure lives: header fields, map rows, definitions,

@@ -259,7 +259,8 @@ Bytes EncodeMemo(const ColumnPlan &c, const std::string &utf8, bool compress, Lo
     if (data.size() > 0x3FFFFFFF) throw std::invalid_argument(what + ": memo too long");
     Bytes out(12, 0);
     const auto length = static_cast<std::uint32_t>(data.size());
-    if (c.column.memo == MemoStorage::Inline || !store) {
+    // An empty value has nothing to put on a page.
+    if (c.column.memo == MemoStorage::Inline || !store || data.empty()) {
         Put32(out.data(), length | 0x80000000u);
         out.insert(out.end(), data.begin(), data.end());
         return out;
@@ -273,7 +274,7 @@ Bytes EncodeMemo(const ColumnPlan &c, const std::string &utf8, bool compress, Lo
                                        kLongValueRowMax - 4);
     // Last piece first, so that each piece knows where the next one lies.
     std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at < data.size() || starts.empty(); at += chunk) starts.push_back(at);
+    for (std::size_t at = 0; at < data.size(); at += chunk) starts.push_back(at);
     std::uint32_t next = 0;
     for (std::size_t k = starts.size(); k-- > 0;) {
         Bytes piece(4, 0);
