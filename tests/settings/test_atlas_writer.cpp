@@ -284,10 +284,10 @@ TEST_F(WriterTest, MdbToolsReadMovedRowsAndOtherColumnTypes) {
         jet4::Layout layout;
         jet4::Write(file, {edited}, {c.compress, false}, &layout);
         ASSERT_EQ(layout.movedSlots.at("Edited").size(), c.moved.size());
+        const auto image = jet4::Build({edited}, {c.compress, false});
         for (std::uint32_t slot : layout.movedSlots.at("Edited")) {
             // The slot is a 4-byte pointer with the lookup flag, and what it
             // points at is a deleted-flagged row on a page of the same table.
-            const auto image = jet4::Build({edited}, {c.compress, false});
             const std::uint8_t *page = image.data() + std::size_t{slot >> 8} * jet4::kPageSize;
             const std::uint16_t entry = mdbformat::Get16(page + mdbformat::kDataRowTableOffset + 2 * (slot & 0xff));
             EXPECT_EQ(entry & 0xE000, mdbformat::kRowLookup);
@@ -296,7 +296,6 @@ TEST_F(WriterTest, MdbToolsReadMovedRowsAndOtherColumnTypes) {
             EXPECT_EQ(mdbformat::Get32(tpage + mdbformat::kDataTdefOffset), mdbformat::Get32(page + mdbformat::kDataTdefOffset));
             EXPECT_EQ(mdbformat::Get16(tpage + mdbformat::kDataRowTableOffset + 2 * (target & 0xff)) & 0xE000,
                       mdbformat::kRowDeleted);
-            break;  // one is enough for the layout; mdb-export reads them all
         }
         if (c.notes != MemoStorage::Inline) {
             EXPECT_FALSE(layout.lvalPages.empty());

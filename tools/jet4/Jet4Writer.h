@@ -20,8 +20,8 @@ namespace jet4 {
 using mdbformat::kPageSize;
 
 enum class ColumnType : std::uint8_t {
-    Bool = 0x01,      // Yes/No: kept in the null mask, never NULL
-    Byte = 0x02,      // 8-bit unsigned integer
+    Bool = 0x01,     // Yes/No: kept in the null mask, never NULL
+    Byte = 0x02,     // 8-bit unsigned integer
     Int = 0x03,      // 16-bit integer
     Long = 0x04,     // 32-bit integer
     Money = 0x05,    // 64-bit integer of ten-thousandths
