@@ -413,7 +413,8 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
         });
         chmod(QFile::encodeName(dir.path()).constData(), 0755);
         if (status == 99) {
-            std::printf("[  SKIPPED ] %s: cannot be set up here\n", c.name);
+            // Not GTest's skip marker: the other cases of the table did run.
+            std::printf("case %s not run: it cannot be set up here\n", c.name);
             continue;
         }
         EXPECT_EQ(status, 0);
