@@ -1,8 +1,6 @@
 #include "CDateTimeOptions.h"
 
-#include "BoundedAtoi.h"
 #include "CGlobalSettings.h"
-#include "CToken.h"
 #include "Clock.h"
 #include "MessageBox.h"
 
@@ -141,23 +139,14 @@ void CDateTimeOptions::UpdateData(bool saveAndValidate) {
 
 void CDateTimeOptions::LoadDateTimeOptions() {
     CGlobalSettings &s = g_GlobalSettings;
-    CToken date(s.GetUserDate(), QStringLiteral("-"));
-    const int year = BoundedAtoi(date.GetNextToken());
-    const int month = BoundedAtoi(date.GetNextToken());
-    const int day = BoundedAtoi(date.GetNextToken());
-    m_date = QDate(year, month, day);
-
-    CToken time(s.GetUserTime(), QStringLiteral(":"));
-    const int hour = BoundedAtoi(time.GetNextToken());
-    const int minute = BoundedAtoi(time.GetNextToken());
-    const int second = BoundedAtoi(time.GetNextToken());
-    m_time = QTime(hour, minute, second);
+    const LocalDateTime fixed = s.FixedMoment();
+    m_date = QDate(fixed.year, fixed.month, fixed.day);
+    m_time = QTime(fixed.hour, fixed.minute, fixed.second);
 
     m_bUseLMT = s.GetUseLMT().compare(QLatin1String("1"), Qt::CaseInsensitive) == 0;
     UpdateData(false);
 
-    const bool systemClock =
-        s.GetUseUserDateTime().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    const bool systemClock = s.UsesSystemClock();
     m_radSystemClock->setChecked(systemClock);
     m_radUserClock->setChecked(!systemClock);
 }

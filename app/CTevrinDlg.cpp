@@ -345,8 +345,7 @@ void CTevrinDlg::InitializeDisplay() {
         }
         Zodrel_InitializeEx(ephemerisPath.c_str(), &m_context);
         RefreshDisplay();
-        if (g_GlobalSettings.GetUseUserDateTime().compare(QLatin1String("0"),
-                                                          Qt::CaseInsensitive) == 0) {
+        if (g_GlobalSettings.UsesSystemClock()) {
             SetTimer(1000 * GetRefreshInterval());
         } else {
             m_nTimerId = kNoTimer;

@@ -8,7 +8,6 @@
 
 #include "BoundedAtoi.h"
 #include "CGlobalSettings.h"
-#include "CToken.h"
 #include "Clock.h"
 
 namespace display {
@@ -109,19 +108,7 @@ void WriteInputs(CGlobalSettings &settings, AlmanacContext &context) {
         context.epheFlags = ZODREL_FLAGS_TROPICAL;
     }
 
-    LocalDateTime moment;
-    if (settings.GetUseUserDateTime().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0) {
-        moment = LocalNow();
-    } else {
-        CToken date(settings.GetUserDate(), QStringLiteral("-"));
-        moment.year = Number(date.GetNextToken());
-        moment.month = Number(date.GetNextToken());
-        moment.day = Number(date.GetNextToken());
-        CToken time(settings.GetUserTime(), QStringLiteral(":"));
-        moment.hour = Number(time.GetNextToken());
-        moment.minute = Number(time.GetNextToken());
-        moment.second = Number(time.GetNextToken());
-    }
+    const LocalDateTime moment = settings.UsesSystemClock() ? LocalNow() : settings.FixedMoment();
     context.year = moment.year;
     context.month = moment.month;
     context.day = moment.day;

@@ -1,5 +1,7 @@
 #include "CGlobalSettings.h"
 
+#include "BoundedAtoi.h"
+#include "CToken.h"
 #include "CXMLSerializer.h"
 #include "Clock.h"
 #include "ComError.h"
@@ -15,35 +17,53 @@
 CGlobalSettings g_GlobalSettings;
 
 namespace {
-// The keys in storing order (UseLMT before UseUserDateTime).
-const char *const kPropertyNames[] = {
-    "ISDefault", "City", "DST", "Ayanamsha", "LongitudeHH", "LongitudeMM", "LongitudeZone",
-    "LatitudeHH", "LatitudeMM", "LatitudeZone", "TimeZoneHH", "TimeZoneMM", "TimeZoneZone",
-    "TimeOut", "UserDate", "UserTime", "UseLMT", "UseUserDateTime",
+// One row per stored property, in storing order (UseLMT before
+// UseUserDateTime): its key, its member and the value of a first run.
+struct Property {
+    const char *key;
+    CString CGlobalSettings::*member;
+    const char *firstRun;  // nullptr: today's local date
 };
-static_assert(std::size(kPropertyNames) == 18);
+const Property kProperties[] = {
+    {"ISDefault", &CGlobalSettings::m_strISDefault, "YES"},
+    {"City", &CGlobalSettings::m_strCity, "Bangalore, India"},
+    {"DST", &CGlobalSettings::m_strDST, "NO"},
+    {"Ayanamsha", &CGlobalSettings::m_strAyanamsha, "1"},
+    {"LongitudeHH", &CGlobalSettings::m_strLongitudeHH, "77"},
+    {"LongitudeMM", &CGlobalSettings::m_strLongitudeMM, "35"},
+    {"LongitudeZone", &CGlobalSettings::m_strLongitudeZone, "E"},
+    {"LatitudeHH", &CGlobalSettings::m_strLatitudeHH, "12"},
+    {"LatitudeMM", &CGlobalSettings::m_strLatitudeMM, "59"},
+    {"LatitudeZone", &CGlobalSettings::m_strLatitudeZone, "N"},
+    {"TimeZoneHH", &CGlobalSettings::m_strTimeZoneHH, "5"},
+    {"TimeZoneMM", &CGlobalSettings::m_strTimeZoneMM, "30"},
+    {"TimeZoneZone", &CGlobalSettings::m_strTimeZoneZone, "E"},
+    {"TimeOut", &CGlobalSettings::m_strTimeOut, "1"},
+    {"UserDate", &CGlobalSettings::m_strUserDate, nullptr},
+    {"UserTime", &CGlobalSettings::m_strUserTime, "06:00:00"},
+    {"UseLMT", &CGlobalSettings::m_strUseLMT, "0"},
+    {"UseUserDateTime", &CGlobalSettings::m_strUseUserDateTime, "0"},
+};
+static_assert(std::size(kProperties) == 18);
+
+// The three numbers of text split at delimiter; a missing one is 0.
+void SplitNumbers(const CString &text, const CString &delimiter, int &a, int &b, int &c) {
+    CToken token(text, delimiter);
+    a = BoundedAtoi(token.GetNextToken());
+    b = BoundedAtoi(token.GetNextToken());
+    c = BoundedAtoi(token.GetNextToken());
+}
 }  // namespace
 
 void CGlobalSettings::SetDefaults() {
-    m_strCity = QStringLiteral("Bangalore, India");
-    m_strDST = QStringLiteral("NO");
-    m_strAyanamsha = QStringLiteral("1");
-    m_strLongitudeHH = QStringLiteral("77");
-    m_strLongitudeMM = QStringLiteral("35");
-    m_strLongitudeZone = QStringLiteral("E");
-    m_strLatitudeHH = QStringLiteral("12");
-    m_strLatitudeMM = QStringLiteral("59");
-    m_strLatitudeZone = QStringLiteral("N");
-    m_strTimeZoneHH = QStringLiteral("5");
-    m_strTimeZoneMM = QStringLiteral("30");
-    m_strTimeZoneZone = QStringLiteral("E");
-    m_strTimeOut = QStringLiteral("1");
-    m_strISDefault = QStringLiteral("YES");
-    const LocalDateTime today = LocalNow();
-    m_strUserDate = QString::asprintf("%04d-%02d-%02d", today.year, today.month, today.day);
-    m_strUserTime = QStringLiteral("06:00:00");
-    m_strUseUserDateTime = QStringLiteral("0");
-    m_strUseLMT = QStringLiteral("0");
+    for (const Property &p : kProperties) {
+        if (p.firstRun) {
+            this->*p.member = QString::fromLatin1(p.firstRun);
+        } else {
+            const LocalDateTime today = LocalNow();
+            this->*p.member = QString::asprintf("%04d-%02d-%02d", today.year, today.month, today.day);
+        }
+    }
     m_bLoaded = true;
 }
 
@@ -52,22 +72,26 @@ CString CGlobalSettings::GetUseLMT() {
     return m_strUseLMT;
 }
 
+bool CGlobalSettings::UsesSystemClock() const {
+    return m_strUseUserDateTime.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+}
+
+LocalDateTime CGlobalSettings::FixedMoment() const {
+    LocalDateTime moment;
+    SplitNumbers(m_strUserDate, QStringLiteral("-"), moment.year, moment.month, moment.day);
+    SplitNumbers(m_strUserTime, QStringLiteral(":"), moment.hour, moment.minute, moment.second);
+    return moment;
+}
+
 CString *CGlobalSettings::Member(const CString &key) {
-    CString *const members[] = {
-        &m_strISDefault, &m_strCity, &m_strDST, &m_strAyanamsha, &m_strLongitudeHH, &m_strLongitudeMM,
-        &m_strLongitudeZone, &m_strLatitudeHH, &m_strLatitudeMM, &m_strLatitudeZone, &m_strTimeZoneHH,
-        &m_strTimeZoneMM, &m_strTimeZoneZone, &m_strTimeOut, &m_strUserDate, &m_strUserTime,
-        &m_strUseLMT, &m_strUseUserDateTime,
-    };
-    static_assert(std::size(members) == std::size(kPropertyNames));
-    for (std::size_t i = 0; i < std::size(kPropertyNames); ++i)
-        if (key == QLatin1String(kPropertyNames[i])) return members[i];
+    for (const Property &p : kProperties)
+        if (key == QLatin1String(p.key)) return &(this->*p.member);
     return nullptr;
 }
 
 std::int32_t CGlobalSettings::GetPropertyNames(CStringList &names) {
-    for (const char *name : kPropertyNames) names.append(QString::fromLatin1(name));
-    return static_cast<std::int32_t>(std::size(kPropertyNames));
+    for (const Property &p : kProperties) names.append(QString::fromLatin1(p.key));
+    return static_cast<std::int32_t>(std::size(kProperties));
 }
 
 bool CGlobalSettings::GetProperty(const CString &name, CPropertyValue &value) {
@@ -180,24 +204,8 @@ void CGlobalSettings::LoadSettings(CGlobalSettings &settings) {
         return;
     }
     auto *taken = static_cast<CGlobalSettings *>(read.list.front());
-    settings.m_strISDefault = taken->GetISDefault();
-    settings.m_strCity = taken->GetCity();
-    settings.m_strDST = taken->GetDST();
-    settings.m_strAyanamsha = taken->GetAyanamsha();
-    settings.m_strLongitudeHH = taken->GetLongitudeHH();
-    settings.m_strLongitudeMM = taken->GetLongitudeMM();
-    settings.m_strLongitudeZone = taken->GetLongitudeZone();
-    settings.m_strLatitudeHH = taken->GetLatitudeHH();
-    settings.m_strLatitudeMM = taken->GetLatitudeMM();
-    settings.m_strLatitudeZone = taken->GetLatitudeZone();
-    settings.m_strTimeZoneHH = taken->GetTimeZoneHH();
-    settings.m_strTimeZoneMM = taken->GetTimeZoneMM();
-    settings.m_strTimeZoneZone = taken->GetTimeZoneZone();
-    settings.m_strTimeOut = taken->GetTimeOut();
-    settings.m_strUserDate = taken->GetUserDate();
-    settings.m_strUserTime = taken->GetUserTime();
-    settings.m_strUseUserDateTime = taken->GetUseUserDateTime();
-    settings.m_strUseLMT = taken->GetUseLMT();
+    taken->GetUseLMT();  // an empty UseLMT arrives as "0"
+    for (const Property &p : kProperties) settings.*p.member = taken->*p.member;
     settings.m_bLoaded = true;
     // The taken object and all behind it are destroyed with the list.
 }

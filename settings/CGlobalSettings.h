@@ -3,6 +3,7 @@
 // object is also the factory the reader uses to create stored objects.
 #pragma once
 
+#include "Clock.h"
 #include "ISerializable.h"
 
 class CGlobalSettings : public ISerializable, public IObjectFactory {
@@ -32,6 +33,14 @@ public:
     CString GetUseUserDateTime() const { return m_strUseUserDateTime; }
     // Never empty: an empty value becomes "0", also in the object.
     CString GetUseLMT();
+
+    // The system clock drives the display unless UseUserDateTime holds
+    // anything but "0"; then the fixed moment does.
+    bool UsesSystemClock() const;
+    // UserDate ("YYYY-MM-DD") and UserTime ("HH:MM:SS") as numbers, each
+    // field parsed with bounds and 0 where the text lacks it; not checked
+    // for being a real date or time.
+    LocalDateTime FixedMoment() const;
 
     // ISerializable
     std::int32_t GetPropertyNames(CStringList &names) override;

@@ -21,6 +21,7 @@ OUT="$BUILD/longrun"
 RUN="$OUT/run"
 
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM (build it first)"; exit 1; }
+[ -x "$BUILD/tools/settings_file" ] || { echo "no settings_file in $BUILD/tools (build it first)"; exit 1; }
 for tool in Xvfb openbox xdotool xwininfo import md5sum; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup.sh installs it)"; exit 1; }
 done
@@ -35,8 +36,7 @@ mkdir -p "$RUN"
 "$ROOT/tools/run.sh" --prepare "$RUN"
 [ ! -f "$BUILD/Atlas/Locations.mdb" ] || cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"
 # The defaults of a first run, as written: Bangalore, the clock, every second.
-printf '%s' "<Tevrin><GlobalSettings><ISDefault>YES</ISDefault><City>Bangalore, India</City><DST>NO</DST><Ayanamsha>1</Ayanamsha><LongitudeHH>77</LongitudeHH><LongitudeMM>35</LongitudeMM><LongitudeZone>E</LongitudeZone><LatitudeHH>12</LatitudeHH><LatitudeMM>59</LatitudeMM><LatitudeZone>N</LatitudeZone><TimeZoneHH>5</TimeZoneHH><TimeZoneMM>30</TimeZoneMM><TimeZoneZone>E</TimeZoneZone><TimeOut>1</TimeOut><UserDate>$(date +%Y-%m-%d)</UserDate><UserTime>06:00:00</UserTime><UseLMT>0</UseLMT><UseUserDateTime>0</UseUserDateTime></GlobalSettings></Tevrin>" \
-  >"$RUN/Tevrin.settings"
+"$BUILD/tools/settings_file" "$RUN/Tevrin.settings"
 
 PIDS=""
 cleanup() {

@@ -18,6 +18,7 @@
 #include "DisplayFields.h"
 #include "MessageBox.h"
 #include "QtTestMain.h"
+#include "SettingsFile.h"
 
 namespace {
 
@@ -27,21 +28,17 @@ struct TestDlg : CTevrinDlg {
     ~TestDlg() override { Zodrel_CloseEx(&m_context); }
 };
 
-// The 18 elements in storing order with the defaults' values.
+// The 18 elements in storing order with the first-run values, on the
+// fixed moment 2024-05-07 06:00:00.
 struct Element {
-    const char *name;
+    std::string name;
     QByteArray value;
 };
 std::vector<Element> DefaultElements() {
-    return {{"ISDefault", "YES"},     {"City", "Bangalore, India"},
-            {"DST", "NO"},            {"Ayanamsha", "1"},
-            {"LongitudeHH", "77"},    {"LongitudeMM", "35"},
-            {"LongitudeZone", "E"},   {"LatitudeHH", "12"},
-            {"LatitudeMM", "59"},     {"LatitudeZone", "N"},
-            {"TimeZoneHH", "5"},      {"TimeZoneMM", "30"},
-            {"TimeZoneZone", "E"},    {"TimeOut", "1"},
-            {"UserDate", "2024-05-07"}, {"UserTime", "06:00:00"},
-            {"UseLMT", "0"},          {"UseUserDateTime", "1"}};
+    std::vector<Element> elements;
+    for (const auto &[key, value] : SettingsProperties({u"UserDate=2024-05-07"_qs, u"UseUserDateTime=1"_qs}))
+        elements.push_back({key.toStdString(), value.toUtf8()});
+    return elements;
 }
 
 QByteArray Escaped(const QByteArray &text) {
@@ -52,7 +49,7 @@ QByteArray Escaped(const QByteArray &text) {
 QByteArray Document(const std::vector<Element> &elements) {
     QByteArray xml = "<Tevrin><GlobalSettings>";
     for (const Element &e : elements)
-        xml += QByteArray("<") + e.name + ">" + e.value + "</" + e.name + ">";
+        xml += "<" + QByteArray::fromStdString(e.name) + ">" + e.value + "</" + QByteArray::fromStdString(e.name) + ">";
     return xml + "</GlobalSettings></Tevrin>";
 }
 
@@ -88,24 +85,24 @@ std::vector<Case> Cases() {
                 std::vector<Element> elements = defaults;
                 elements.back().value = base;
                 elements[i].value = Escaped(value);
-                const bool isDefault = std::string(defaults[i].name) == "ISDefault";
-                cases.push_back({std::string(defaults[i].name) + " " + label + " (UseUserDateTime " + base + ")",
+                const bool isDefault = defaults[i].name == "ISDefault";
+                cases.push_back({defaults[i].name + " " + label + " (UseUserDateTime " + base + ")",
                                  Document(elements), isDefault ? Outcome::Defaults : Outcome::Kept});
             }
             // Markup as real elements inside the value: the text of all of them.
             std::vector<Element> nested = defaults;
             nested.back().value = base;
             nested[i].value = "<b>1</b><i>2</i>";
-            cases.push_back({std::string(defaults[i].name) + " nested elements (UseUserDateTime " + base + ")",
+            cases.push_back({defaults[i].name + " nested elements (UseUserDateTime " + base + ")",
                              Document(nested),
-                             std::string(defaults[i].name) == "ISDefault" ? Outcome::Defaults : Outcome::Kept});
+                             defaults[i].name == "ISDefault" ? Outcome::Defaults : Outcome::Kept});
         }
     }
     for (std::size_t i = 0; i < defaults.size(); ++i) {
         std::vector<Element> missing = defaults;
         missing.erase(missing.begin() + i);
         cases.push_back({std::string("missing ") + defaults[i].name, Document(missing),
-                         std::string(defaults[i].name) == "ISDefault" ? Outcome::Defaults : Outcome::Kept});
+                         defaults[i].name == "ISDefault" ? Outcome::Defaults : Outcome::Kept});
         std::vector<Element> twice = defaults;
         twice.insert(twice.begin() + i + 1, {defaults[i].name, "-7"});
         cases.push_back({std::string("duplicated ") + defaults[i].name, Document(twice), Outcome::Kept});

@@ -67,8 +67,8 @@ no_tray_host() { [ -z "$(tray_host_window)" ]; }
 
 # The settings of a previous run: Bangalore, the system clock, 1 s refresh.
 write_settings() {
-  printf '%s' '<Tevrin><GlobalSettings><ISDefault>YES</ISDefault><City>Bangalore, India</City><DST>NO</DST><Ayanamsha>1</Ayanamsha><LongitudeHH>77</LongitudeHH><LongitudeMM>35</LongitudeMM><LongitudeZone>E</LongitudeZone><LatitudeHH>12</LatitudeHH><LatitudeMM>59</LatitudeMM><LatitudeZone>N</LatitudeZone><TimeZoneHH>5</TimeZoneHH><TimeZoneMM>30</TimeZoneMM><TimeZoneZone>E</TimeZoneZone><TimeOut>1</TimeOut><UserDate>2024-05-07</UserDate><UserTime>06:00:00</UserTime><UseLMT>0</UseLMT><UseUserDateTime>0</UseUserDateTime></GlobalSettings></Tevrin>' \
-    >"$RUN/Tevrin.settings"
+  "$BUILD/tools/settings_file" "$RUN/Tevrin.settings" UserDate=2024-05-07 ||
+    { echo "could not write the settings"; exit 1; }
 }
 
 st() { cat "$STATE" 2>/dev/null; }

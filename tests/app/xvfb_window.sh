@@ -22,8 +22,7 @@ mkdir -p "$RUN"
 "$ROOT/tools/run.sh" --prepare "$RUN"
 # The atlas of this build, when it has one.
 if [ -f "$BUILD/Atlas/Locations.mdb" ]; then cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"; fi
-printf '%s' '<Tevrin><GlobalSettings><ISDefault>YES</ISDefault><City>Bangalore, India</City><DST>NO</DST><Ayanamsha>1</Ayanamsha><LongitudeHH>77</LongitudeHH><LongitudeMM>35</LongitudeMM><LongitudeZone>E</LongitudeZone><LatitudeHH>12</LatitudeHH><LatitudeMM>59</LatitudeMM><LatitudeZone>N</LatitudeZone><TimeZoneHH>5</TimeZoneHH><TimeZoneMM>30</TimeZoneMM><TimeZoneZone>E</TimeZoneZone><TimeOut>1</TimeOut><UserDate>2024-05-07</UserDate><UserTime>06:00:00</UserTime><UseLMT>0</UseLMT><UseUserDateTime>1</UseUserDateTime></GlobalSettings></Tevrin>' \
-  >"$RUN/Tevrin.settings"
+"$BUILD/tools/settings_file" "$RUN/Tevrin.settings" UserDate=2024-05-07 UseUserDateTime=1
 cp "$RUN/Tevrin.settings" "$OUT/settings.before"
 
 PIDS=""
