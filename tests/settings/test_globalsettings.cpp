@@ -3,12 +3,14 @@
 #include "Clock.h"
 #include "ComError.h"
 #include "MessageBox.h"
+#include "SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <new>
 #include <pwd.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +86,14 @@ std::time_t LocalNoon(int year, int month, int day) {
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
     return std::mktime(&tm);
+}
+
+// The defaults moved to Chennai: what the saves that must fail try to store.
+CGlobalSettings Chennai() {
+    CGlobalSettings settings;
+    settings.SetDefaults();
+    settings.m_strCity = u"Chennai, India"_qs;
+    return settings;
 }
 
 QByteArray ReadBytes(const QString &path) {
@@ -237,6 +248,96 @@ TEST_F(Settings, SaveThenLoadRoundTrips) {
     EXPECT_EQ(ReadBytes(File()), kDefaultFile);  // loading wrote nothing back
 }
 
+// Every key comes back into its own member: each value differs from all
+// others, so two members swapped in the copy show.
+TEST_F(Settings, LoadTakesEveryKeyIntoItsOwnMember) {
+    CGlobalSettings stored;
+    QStringList expected;
+    for (const QString &key : kKeys) {
+        const QString value = key == u"ISDefault"_qs ? u"YES"_qs : u"stored "_qs + key;
+        stored.SetProperty(key, CPropertyValue(key, value));
+        expected.append(value);
+    }
+    SaveSettings(stored);
+    CGlobalSettings loaded;
+    loaded.SetDefaults();
+    LoadSettings(loaded);
+    EXPECT_TRUE(loaded.m_bLoaded);
+    EXPECT_EQ(Values(loaded), expected);
+}
+
+TEST(SettingsClock, OnlyZeroSelectsTheSystemClock) {
+    const struct {
+        const char *useUserDateTime;
+        bool systemClock;
+    } cases[] = {
+        {"0", true}, {"1", false}, {"", false}, {"00", false}, {" 0", false}, {"yes", false},
+    };
+    for (const auto &c : cases) {
+        CGlobalSettings settings;
+        settings.m_strUseUserDateTime = QString::fromLatin1(c.useUserDateTime);
+        EXPECT_EQ(settings.UsesSystemClock(), c.systemClock) << '"' << c.useUserDateTime << '"';
+    }
+}
+
+TEST(SettingsClock, FixedMomentTakesEachFieldAsANumber) {
+    const struct {
+        const char *date;
+        const char *time;
+        LocalDateTime moment;
+    } cases[] = {
+        {"2024-05-07", "06:00:00", {2024, 5, 7, 6, 0, 0}},
+        {"1929-1-31", "23:59:58", {1929, 1, 31, 23, 59, 58}},
+        {" 2031-12-24 ", "7:5", {2031, 12, 24, 7, 5, 0}},              // trimmed; a missing second is 0
+        {"2024", "", {2024, 0, 0, 0, 0, 0}},                            // missing fields are 0
+        {"", "", {0, 0, 0, 0, 0, 0}},
+        {"2024-13-45", "25:61:99", {2024, 13, 45, 25, 61, 99}},        // not checked for range
+        {"x-05-007", "12:30:15:99", {0, 5, 7, 12, 30, 15}},             // no number is 0; extra fields ignored
+        {"99999999999999999999-1-2", "1:2:3", {2147483647, 1, 2, 1, 2, 3}},  // held at the int range
+        {"24.05.07", "06-00-00", {24, 0, 0, 6, 0, 0}},                  // other delimiters: one field each
+    };
+    for (const auto &c : cases) {
+        CGlobalSettings settings;
+        settings.m_strUserDate = QString::fromLatin1(c.date);
+        settings.m_strUserTime = QString::fromLatin1(c.time);
+        const LocalDateTime m = settings.FixedMoment();
+        const LocalDateTime &e = c.moment;
+        EXPECT_EQ((std::array{m.year, m.month, m.day, m.hour, m.minute, m.second}),
+                  (std::array{e.year, e.month, e.day, e.hour, e.minute, e.second}))
+            << '"' << c.date << "\" \"" << c.time << '"';
+    }
+}
+
+// The writer of the tests' and scripts' settings files: a first run's file
+// as the program saves it, with overrides taken in turn.
+TEST_F(Settings, SettingsFileWriterWritesTheFirstRunsFile) {
+    WriteSettingsFile(File());
+    EXPECT_EQ(ReadBytes(File()), kDefaultFile);
+
+    WriteSettingsFile(File(), {u"City=Chennai, India"_qs, u"UseUserDateTime=1"_qs, u"City=A=B & <C>"_qs, u"DST="_qs});
+    CGlobalSettings loaded;
+    LoadSettings(loaded);
+    QStringList expected = kDefaults;
+    expected[1] = u"A=B & <C>"_qs;
+    expected[2] = QString();
+    expected[17] = u"1"_qs;
+    EXPECT_EQ(Values(loaded), expected);
+
+    const auto properties = SettingsProperties({u"TimeOut=5"_qs});
+    ASSERT_EQ(properties.size(), std::size_t(18));
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        EXPECT_EQ(properties[i].first, kKeys[i]);
+        EXPECT_EQ(properties[i].second, i == 13 ? u"5"_qs : kDefaults[i]);
+    }
+
+    const QByteArray before = ReadBytes(File());
+    for (const QString &bad : {u"Town=Pune"_qs, u"City"_qs, u"city=Pune"_qs, u"=Pune"_qs}) {
+        EXPECT_THROW(WriteSettingsFile(File(), {bad}), std::invalid_argument) << bad.toStdString();
+        EXPECT_THROW(SettingsProperties({bad}), std::invalid_argument) << bad.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(File()), before);
+}
+
 TEST_F(Settings, PathFollowsTheCurrentDirectory) {
     EXPECT_EQ(CGlobalSettings::SettingsFilePath(), File());
     QDir(m_dir.path()).mkdir(u"sub"_qs);
@@ -287,7 +388,16 @@ TEST_F(Settings, NothingTakenLeavesTheSettingsAloneAndKeepsTheFile) {
     }
 }
 
+// The process's own object starts unloaded and a missing file keeps it so:
+// that is how the init step knows to save the defaults of a first run.
 TEST_F(Settings, MissingFileLoadsNothingAndCreatesNothing) {
+    LoadSettings(g_GlobalSettings);
+    EXPECT_FALSE(g_GlobalSettings.m_bLoaded);
+    EXPECT_EQ(Values(g_GlobalSettings), [] {
+        QStringList untouched(18, QString());
+        untouched[16] = u"0"_qs;  // UseLMT reads "0" when empty
+        return untouched;
+    }());
     CGlobalSettings settings;
     settings.SetDefaults();
     settings.m_strCity = u"changed in memory"_qs;
@@ -320,9 +430,7 @@ TEST_F(Settings, MalformedFileIsMovedAside) {
 TEST_F(Settings, FailedSaveRaisesAndKeepsTheOldFile) {
     SaveDefaults();
     const auto previous = XmlDocument::SetBeforeRenameHook([](const QString &) { throw CComError(HResultFromErrno(ENOSPC)); });
-    CGlobalSettings changed;
-    changed.SetDefaults();
-    changed.m_strCity = u"Chennai, India"_qs;
+    CGlobalSettings changed = Chennai();
     try {
         SaveSettings(changed);
         ADD_FAILURE() << "no exception";
@@ -340,9 +448,7 @@ TEST_F(Settings, CrashBeforeRenameLeavesTheOldFileWhole) {
     SaveDefaults();
     const int status = RunInChild([] {
         XmlDocument::SetBeforeRenameHook([](const QString &) { _exit(42); });
-        CGlobalSettings changed;
-        changed.SetDefaults();
-        changed.m_strCity = u"Chennai, India"_qs;
+        CGlobalSettings changed = Chennai();
         SaveSettings(changed);
         return 0;
     });
@@ -365,9 +471,7 @@ TEST_F(Settings, SaveIntoReadOnlyFolderRaises) {
             if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
         }
         SetMessageBoxHandler([](const QString &) {});
-        CGlobalSettings changed;
-        changed.SetDefaults();
-        changed.m_strCity = u"Chennai, India"_qs;
+        CGlobalSettings changed = Chennai();
         try {
             SaveSettings(changed);
         } catch (const CComError &e) {
@@ -394,11 +498,6 @@ TEST_F(Settings, WithoutDocumentSaveShowsTheBoxAndRaises) {
     SetXmlDocumentFactory(previous);
     EXPECT_EQ(m_boxes, QStringList{u"Error in infering global settings"_qs});
     EXPECT_TRUE(Entries().isEmpty());
-}
-
-TEST(GlobalSettings, TheGlobalStartsUnloaded) {
-    EXPECT_FALSE(g_GlobalSettings.m_bLoaded);
-    EXPECT_EQ(g_GlobalSettings.GetCity(), QString());
 }
 
 }  // namespace
