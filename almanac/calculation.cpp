@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kNakshatraSpan = 13.333333333333334;  // 360 / 27
-constexpr double kPadaSpan = 3.3333333333333335;       // 360 / 108
 constexpr int kTransitFlags = SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_SIDEREAL;  // 65794
 constexpr int kRiseFlags = SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;  // 769
 constexpr int kSetFlags = SE_CALC_SET | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;    // 770
@@ -98,9 +96,7 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
     if (!(longitude >= 0.0 && longitude < 360.0)) longitude = 0.0;
     int n = static_cast<int>(std::floor(longitude / kNakshatraSpan));
     if (n > 26) n = 26;
-    int p = static_cast<int>(std::floor((longitude - n * kNakshatraSpan) / kPadaSpan)) + 1;
-    if (p < 1) p = 1;
-    if (p > 4) p = 4;
+    const int p = PadaOf(longitude, n);
 
     char zodiac[ZODREL_TEXT_SIZE] = {};
     Zodrel_GetDMSZodiacString(longitude, zodiac);
@@ -110,6 +106,12 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
     std::snprintf(line, sizeof line, "%s%s  %s %dP", zodiac, mark, zodrel::NakshatraNames[n], p);
     if (body >= 0 && body < ZODREL_PLANET_TEXT_COUNT)
         std::snprintf(c.planetText[body], ZODREL_TEXT_SIZE, "%s", line);
+}
+
+int PadaOf(double longitude, int nakshatra) {
+    const double pada = std::floor((longitude - nakshatra * kNakshatraSpan) / kPadaSpan) + 1;
+    if (!(pada >= 1)) return 1;
+    return pada > 4 ? 4 : static_cast<int>(pada);
 }
 
 double KetuFromRahu(double rahuLongitude) {

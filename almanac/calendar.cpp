@@ -440,13 +440,9 @@ ZODREL_API void Zodrel_GetAyanamsha(AlmanacContext *context, char *text) {
         if (!(a <= 180.0)) a = 0.0;  // NaN or nonsense from the ephemeris
     }
     // Half an arc second first, so that the truncations give the nearest second.
-    a += 1.0 / 7200.0;
-    const long degrees = static_cast<long>(a);
-    const double f = (a - degrees) * 60.0;
-    const long minutes = static_cast<long>(f);
-    const long seconds = static_cast<long>((f - minutes) * 60.0);
-    std::snprintf(text, ZODREL_TEXT_SIZE, "%02ld%c %02ld%c %02ld%c", degrees, '\xB0', minutes,
-                  '\'', seconds, '"');
+    const zodrel::ArcParts arc = zodrel::SplitArc(a + zodrel::kHalfArcSecond);
+    std::snprintf(text, ZODREL_TEXT_SIZE, "%02ld%c %02ld%c %02ld%c", arc.degrees,
+                  zodrel::kDegreeSign, arc.minutes, '\'', arc.seconds, '"');
 }
 
 }  // extern "C"

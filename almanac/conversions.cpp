@@ -13,9 +13,6 @@ const char *const RasiAbbreviations[12] = {"Ar", "Ta", "Ge", "Cn", "Le", "Vi",
                                            "Li", "Sc", "Sg", "Cp", "Aq", "Pi"};
 static_assert(sizeof RasiAbbreviations / sizeof RasiAbbreviations[0] == 12);
 
-constexpr char kDegreeSign = static_cast<char>(176);  // Latin-1 degree sign
-constexpr double kHalfArcSecond = 0.0001388888888888889;
-
 // Degrees, minutes and seconds summed; positive only for the exact one-letter
 // text `positive` ("E" or "N"), negative for any other text.
 double SignedSum(int whole, int minutes, int seconds, const char *direction, char positive) {
@@ -34,6 +31,25 @@ int TruncateToInt(double value) {
 }
 
 }  // namespace
+
+namespace zodrel {
+
+ArcParts SplitArc(double degrees) {
+    ArcParts parts;
+    parts.degrees = static_cast<long>(degrees);
+    const double f = (degrees - parts.degrees) * 60.0;
+    parts.minutes = static_cast<long>(f);
+    parts.seconds = static_cast<long>((f - parts.minutes) * 60.0);
+    return parts;
+}
+
+ClockTime SplitHours(double hours) {
+    ClockTime clock;
+    Zodrel_GetHMS(hours, &clock.hour, &clock.minute, &clock.second);
+    return clock;
+}
+
+}  // namespace zodrel
 
 extern "C" {
 
@@ -133,16 +149,13 @@ ZODREL_API void Zodrel_GetLagnaWithString(double julianDayUT, double latitude, d
  *  360° or more wraps: its sign is taken modulo 12. */
 ZODREL_API void Zodrel_GetDMSZodiacString(double eclipticLongitude, char *text) {
     if (text == nullptr) return;
-    double v = std::fabs(eclipticLongitude) + kHalfArcSecond;
-    if (!std::isfinite(v)) v = kHalfArcSecond;
+    double v = std::fabs(eclipticLongitude) + zodrel::kHalfArcSecond;
+    if (!std::isfinite(v)) v = zodrel::kHalfArcSecond;
     long sign = static_cast<long>(std::fmod(std::trunc(v / 30.0), 12.0));
-    double r = std::fmod(v, 30.0);
-    long degrees = static_cast<long>(r);
-    double f = (r - degrees) * 60.0;
-    long minutes = static_cast<long>(f);
-    long seconds = static_cast<long>((f - minutes) * 60.0);
-    std::snprintf(text, ZODREL_TEXT_SIZE, "%02ld%c %s %02ld%c%02ld%c", degrees, kDegreeSign,
-                  RasiAbbreviations[sign], minutes, '\'', seconds, '"');
+    const zodrel::ArcParts arc = zodrel::SplitArc(std::fmod(v, 30.0));
+    std::snprintf(text, ZODREL_TEXT_SIZE, "%02ld%c %s %02ld%c%02ld%c", arc.degrees,
+                  zodrel::kDegreeSign, RasiAbbreviations[sign], arc.minutes, '\'', arc.seconds,
+                  '"');
 }
 
 }  // extern "C"

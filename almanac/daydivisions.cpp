@@ -68,16 +68,11 @@ int SundayBased(const AlmanacContext &context) {
     return SundayBasedWeekdays[MondayBased(context.vedicWeekday)];
 }
 
-struct Clock {
-    int hour = 0, minute = 0, second = 0;
-};
+using zodrel::ClockTime;
 
 // Local clock time of a boundary (a UT Julian day), truncated to the second.
-Clock ClockOf(const AlmanacContext &context, double boundary) {
-    Clock clock;
-    Zodrel_GetHMS(zodrel::HourOfDay(boundary + context.timeZone / 24.0), &clock.hour,
-                  &clock.minute, &clock.second);
-    return clock;
+ClockTime ClockOf(const AlmanacContext &context, double boundary) {
+    return zodrel::SplitHours(zodrel::HourOfDay(boundary + context.timeZone / 24.0));
 }
 
 // Part of a boundary table holding the moment: the first k in [first, last]
@@ -90,14 +85,14 @@ int FindPart(const double *table, int first, int last, double jd, int fallback) 
 
 void WriteKalam(const AlmanacContext &context, const int (&parts)[7], char *text) {
     const int part = parts[SundayBased(context)];
-    const Clock start = ClockOf(context, context.kaalaTable[part]);
-    const Clock end = ClockOf(context, context.kaalaTable[part + 1]);
+    const ClockTime start = ClockOf(context, context.kaalaTable[part]);
+    const ClockTime end = ClockOf(context, context.kaalaTable[part + 1]);
     std::snprintf(text, ZODREL_TEXT_SIZE, "%02d:%02d:%02d to %02d:%02d:%02d", start.hour,
                   start.minute, start.second, end.hour, end.minute, end.second);
 }
 
 void WriteTill(const AlmanacContext &context, const char *name, double end, char *text) {
-    const Clock clock = ClockOf(context, end);
+    const ClockTime clock = ClockOf(context, end);
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s till %02d:%02d:%02d", name, clock.hour,
                   clock.minute, clock.second);
 }
@@ -154,7 +149,7 @@ ZODREL_API void Zodrel_GetMuhurta(AlmanacContext *context, char *text) {
     // day: keep the nearest muhurta (NaN counts as the first).
     const int n = part >= 29.0 ? 29 : (part >= 0.0 ? static_cast<int>(part) : 0);
     const int i = FindPart(context->muhurtaTable, 0, 28, context->julianDayUT, 29);
-    const Clock end = ClockOf(*context, context->muhurtaTable[i + 1]);
+    const ClockTime end = ClockOf(*context, context->muhurtaTable[i + 1]);
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s (%s) till %02d:%02d:%02d", MuhurtaNames[n],
                   MuhurtaStars[n], end.hour, end.minute, end.second);
 }

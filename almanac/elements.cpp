@@ -17,22 +17,19 @@
 namespace zodrel {
 namespace {
 
-constexpr double kNakshatraSpan = 13.333333333333334;  // nearest double to 40/3
-constexpr double kPadaSpan = 3.3333333333333335;       // nearest double to 10/3
-
 // ---- name tables ---------------------------------------------------------
 
-const char *const TidhiNames[] = {
+const char *const TithiNames[] = {
     "Su Pratipada", "Su Dwitiya",   "Su Tritiya",   "Su Chaturti",   "Su Panchami",
     "Su Shashti",   "Su Saptami",   "Su Ashtami",   "Su Navami",     "Su Dasami",
     "Su Ekadasi",   "Su Dwadasi",   "Su Trayodasi", "Su Chaturdasi", "Paurnami",
     "Kr Pratipada", "Kr Dwitiya",   "Kr Tritiya",   "Kr Chaturti",   "Kr Panchami",
     "Kr Shashti",   "Kr Saptami",   "Kr Ashtami",   "Kr Navami",     "Kr Dasami",
     "Kr Ekadasi",   "Kr Dwadasi",   "Kr Trayodasi", "Kr Chaturdasi", "Amavasya"};
-const char *const TidhiLords[] = {
+const char *const TithiLords[] = {
     "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa", "Ra", "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa",
     "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Sa", "Ra", "Su", "Mo", "Ma", "Me", "Ju", "Ve", "Ra"};
-static_assert(std::size(TidhiNames) == 30 && std::size(TidhiLords) == 30);
+static_assert(std::size(TithiNames) == 30 && std::size(TithiLords) == 30);
 
 const char *const TatvaNames[] = {"Nanda - Jala", "Bhadra - Prithvi", "Jaya - Agni",
                                   "Rkta - Vaayu", "Purna - Aakasha"};
@@ -133,12 +130,6 @@ int CurrentIndex(const Element &element, const AlmanacContext &context) {
     return ElementIndex(element, context.sunLongitude, context.moonLongitude);
 }
 
-int Pada(double moonLongitude, int nakshatra) {
-    const double pada = std::floor((moonLongitude - nakshatra * kNakshatraSpan) / kPadaSpan) + 1;
-    if (!(pada >= 1)) return 1;
-    return pada > 4 ? 4 : static_cast<int>(pada);
-}
-
 // ---- end-time scan -------------------------------------------------------
 
 constexpr double kStageSteps[4] = {
@@ -208,24 +199,18 @@ void ElementEnd(EndTimeCache &cache, const Element &element, int current,
     }
 }
 
-struct ClockTime {
-    int hour = 0, minute = 0, second = 0;
-};
-
 // Splits the end into the local clock time and marks an end on another
 // local day than the moment.
 ClockTime SplitEnd(EndTimeCache &cache, const AlmanacContext &context) {
-    ClockTime clock;
     cache.nextDay = 0;
     const double momentLocal = context.julianDayUT + context.timeZone / 24.0;
-    if (!std::isfinite(cache.endJulianDay) || !std::isfinite(momentLocal)) return clock;
+    if (!std::isfinite(cache.endJulianDay) || !std::isfinite(momentLocal)) return {};
     int year = 0, month = 0, endDay = 0, momentDay = 0;
     double endHours = 0.0, momentHours = 0.0;
     RevJul(cache.endJulianDay, &year, &month, &endDay, &endHours);
     RevJul(momentLocal, &year, &month, &momentDay, &momentHours);
     cache.nextDay = endDay != momentDay ? 1 : 0;
-    Zodrel_GetHMS(endHours, &clock.hour, &clock.minute, &clock.second);
-    return clock;
+    return SplitHours(endHours);
 }
 
 
@@ -268,7 +253,7 @@ extern "C" {
  *  end falls on another local date. Uses and refreshes context->tidhiEnd.
  *  text: buffer of ZODREL_TEXT_SIZE bytes, cleared first. */
 ZODREL_API void Zodrel_GetTidhi(AlmanacContext *context, char *text) {
-    WriteElementWithEnd(context, text, kTithi, &AlmanacContext::tidhiEnd, TidhiNames, TidhiLords,
+    WriteElementWithEnd(context, text, kTithi, &AlmanacContext::tidhiEnd, TithiNames, TithiLords,
                         false);
 }
 
@@ -292,7 +277,7 @@ ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *c
     const ClockTime clock = SplitEnd(cache, *context);
     const char *format =
         cache.nextDay ? "%s %dP (%s) till *%02d:%02d:%02d" : "%s %dP (%s) till %02d:%02d:%02d";
-    std::snprintf(text, ZODREL_TEXT_SIZE, format, NakshatraNames[index], Pada(moon, index),
+    std::snprintf(text, ZODREL_TEXT_SIZE, format, NakshatraNames[index], PadaOf(moon, index),
                   NakshatraLords[index], clock.hour, clock.minute, clock.second);
 }
 

@@ -36,6 +36,35 @@ double KetuFromRahu(double rahuLongitude);
 // The 27 nakshatra names, every one but "Revati" ending in a blank. (names.cpp)
 extern const char *const NakshatraNames[27];
 
+// A nakshatra spans 360/27 degrees, a pada a quarter of that; both the
+// nearest doubles, so that every text divides a longitude the same way.
+constexpr double kNakshatraSpan = 13.333333333333334;
+constexpr double kPadaSpan = 3.3333333333333335;
+static_assert(kNakshatraSpan == 360.0 / 27 && kPadaSpan == 360.0 / 108);
+
+// Pada 1-4 of a longitude inside nakshatra `nakshatra`, clamped (NaN reads 1).
+//                                                        (calculation.cpp)
+int PadaOf(double longitude, int nakshatra);
+
+// Half an arc second, added before the truncating split to get the nearest
+// second; the degree sign as Latin-1 byte 176.
+constexpr double kHalfArcSecond = 1.0 / 7200.0;
+constexpr char kDegreeSign = static_cast<char>(176);
+
+// An angle in degrees (not negative) as whole degrees, arc minutes and arc
+// seconds, each truncated.                               (conversions.cpp)
+struct ArcParts {
+    long degrees = 0, minutes = 0, seconds = 0;
+};
+ArcParts SplitArc(double degrees);
+
+// A local clock time split to the second.
+struct ClockTime {
+    int hour = 0, minute = 0, second = 0;
+};
+// Zodrel_GetHMS into a ClockTime.                        (conversions.cpp)
+ClockTime SplitHours(double hours);
+
 // Tithi index 0-29 of the record's Sun and Moon: floor of the elongation,
 // brought into [0, 360), divided by 12.                  (elements.cpp)
 int TithiIndex(const AlmanacContext &context);
