@@ -2,13 +2,14 @@
 # Builds everything and runs every test.
 #   tools/test.sh            normal build in build/
 #   tools/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
+# Both build with warnings as errors: the tree is kept warning-free.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=build
-EXTRA=""
+EXTRA="-DTEVRIN_WERROR=ON"
 if [ "${1:-}" = "--sanitize" ]; then
   BUILD=build-asan
-  EXTRA="-DTEVRIN_SANITIZE=ON"
+  EXTRA="$EXTRA -DTEVRIN_SANITIZE=ON"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi

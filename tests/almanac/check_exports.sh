@@ -1,22 +1,36 @@
 #!/bin/sh
 # Link checks of the almanac library:
-#  - it exports the Zodrel_ functions and nothing else;
+#  - it exports exactly the functions its header declares with ZODREL_API,
+#    no more and no fewer;
 #  - an executable linking it lists libswe before libm (Debian's libswe does
 #    not declare its need of libm; loaded after libm it dies resolving sincos).
-# Usage: check_exports.sh <libzodrel.so> <executable linking it>
+# Usage: check_exports.sh <libzodrel.so> <zodrel.h> <executable linking it>
 set -eu
 lib=$1
-exe=$2
+header=$2
+exe=$3
 status=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 
-exports=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRVW]$/ {print $3}')
-count=$(printf '%s\n' "$exports" | grep -c '^Zodrel_' || true)
-others=$(printf '%s\n' "$exports" | grep -v '^Zodrel_' || true)
-if [ "$count" -lt 40 ]; then
-  echo "expected the Zodrel_ exports, found $count"; status=1
+# Declarations may span lines: the name is the word before the first "("
+# after ZODREL_API. The macro's own definition lines start with "#".
+grep -v '^[[:space:]]*#' "$header" | tr '\n' ' ' |
+  grep -o 'ZODREL_API[^(;]*(' | sed 's/[[:space:]]*($//; s/.*[^A-Za-z0-9_]//' |
+  sort -u >"$tmp/declared"
+nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRVW]$/ {print $3}' | sort -u >"$tmp/exported"
+
+declared=$(wc -l <"$tmp/declared")
+if [ "$declared" -eq 0 ]; then
+  echo "no ZODREL_API declarations read from $header"; status=1
 fi
-if [ -n "$others" ]; then
-  echo "exported besides Zodrel_:"; printf '%s\n' "$others"; status=1
+missing=$(comm -23 "$tmp/declared" "$tmp/exported")
+extra=$(comm -13 "$tmp/declared" "$tmp/exported")
+if [ -n "$missing" ]; then
+  echo "declared in $header but not exported:"; printf '%s\n' "$missing"; status=1
+fi
+if [ -n "$extra" ]; then
+  echo "exported but not declared in $header:"; printf '%s\n' "$extra"; status=1
 fi
 
 needed=$(readelf -d "$exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -27,5 +41,5 @@ if [ -z "$swe" ]; then
 elif [ -n "$m" ] && [ "$swe" -gt "$m" ]; then
   echo "$exe lists libm before libswe:"; printf '%s\n' "$needed"; status=1
 fi
-[ $status -eq 0 ] && echo "exports: $count Zodrel_ functions only; libswe precedes libm in $exe"
+[ $status -eq 0 ] && echo "exports: the $declared ZODREL_API functions of the header exactly; libswe precedes libm in $exe"
 exit $status

@@ -8,10 +8,12 @@ target_link_libraries(almanac_c_header_test PRIVATE zodrel)
 target_compile_definitions(almanac_c_header_test PRIVATE ZODREL_TEST_EPHE_DIR="${SWE_EPHE_DIR}")
 add_test(NAME almanac_c_header_test COMMAND almanac_c_header_test)
 
-# Only Zodrel_ symbols leave the library; executables list libswe before libm.
+# The library exports exactly the header's ZODREL_API functions; executables
+# list libswe before libm.
 add_test(NAME almanac_exports_and_link_order
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh
-          $<TARGET_FILE:zodrel> $<TARGET_FILE:almanac_test_context>)
+          $<TARGET_FILE:zodrel> ${PROJECT_SOURCE_DIR}/almanac/zodrel.h
+          $<TARGET_FILE:almanac_test_context>)
 
 # Unloading the library closes Swiss Ephemeris. The checker links libswe
 # itself (ahead of libm) and loads libzodrel with dlopen.
@@ -31,9 +33,7 @@ add_test(NAME almanac_unload_closes_ephemeris
 set(ZODREL_WHITEBOX_SOURCES $<TARGET_OBJECTS:zodrel_objects>)
 foreach(target almanac_test_elements almanac_test_elements_real bench_elements bench_calculation
     almanac_test_calendar almanac_test_calendar_real almanac_test_calendar_years bench_calendar)
-  if(TARGET ${target})
-    target_sources(${target} PRIVATE ${ZODREL_WHITEBOX_SOURCES})
-  endif()
+  target_sources(${target} PRIVATE ${ZODREL_WHITEBOX_SOURCES})
 endforeach()
 add_executable(almanac_whitebox_graha ${CMAKE_CURRENT_SOURCE_DIR}/whitebox_graha.cpp
   ${ZODREL_WHITEBOX_SOURCES})

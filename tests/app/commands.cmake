@@ -1,14 +1,10 @@
 # The dialogs' tests: atlas fixtures written with the Jet 4 writer, and
 # offscreen pictures of each dialog in the build folder.
 foreach(name app_test_settingsdlg app_test_datetimedlg app_test_aboutdlg)
-  if(TARGET ${name})
-    target_compile_definitions(${name} PRIVATE
-      TEVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/offscreen")
-  endif()
+  target_compile_definitions(${name} PRIVATE
+    TEVRIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/offscreen")
 endforeach()
-if(TARGET app_test_settingsdlg AND TARGET jet4writer)
-  target_link_libraries(app_test_settingsdlg PRIVATE jet4writer)
-endif()
+target_link_libraries(app_test_settingsdlg PRIVATE jet4writer)
 
 # The commands on a real desktop: the probe build of Tevrin driven by xdotool
 # under Xvfb with openbox and trayer.
@@ -21,7 +17,5 @@ if(XVFB_COMMANDS_XVFB AND XVFB_COMMANDS_XDOTOOL)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands.sh ${CMAKE_BINARY_DIR}
             $<TARGET_FILE:tevrin_commands_probe>)
   set_tests_properties(app_xvfb_commands PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
-  if(TARGET atlas)
-    add_dependencies(tevrin_commands_probe atlas)
-  endif()
+  add_dependencies(tevrin_commands_probe atlas)
 endif()
