@@ -396,4 +396,64 @@ TEST(Calculation, DoesNothingOnARecordThatIsNotPrepared) {
     Zodrel_CalculateBasicInfoParameters(nullptr);
 }
 
+
+// The true altitude of the Sun's centre (no refraction) in degrees.
+double SunAltitude(double jdUT, const Place &p) {
+    double sun[6];
+    char error[AS_MAXCH];
+    swe_calc_ut(jdUT, SE_SUN, SEFLG_SWIEPH, sun, error);
+    double geopos[3] = {p.longitude, p.latitude, 0.0};
+    double xaz[3];
+    swe_azalt(jdUT, SE_ECL2HOR, geopos, 0.0, 0.0, sun, xaz);
+    return xaz[1];
+}
+
+// The Sun's centre crossing the horizon upward in [lo, hi] (UT), by bisection.
+double RiseBetween(double lo, double hi, const Place &p) {
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (SunAltitude(mid, p) < 0.0 ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// A zone that puts a sunrise exactly at local midnight: the clock reads it
+// as 24:00 of the day it begins, not 00:00, and the day's tables run from it
+// to the next sunrise. The sunrise is the one Swiss Ephemeris reports, which
+// the test first holds against its own root of the Sun's altitude; the zone
+// is minus its UT hour, so that hour plus zone is exactly zero.
+TEST_F(Calculated, ASunriseAtLocalMidnightReads24AndOpensTheDay) {
+    const double utMidnight = swe_julday(2024, 3, 20, 0.0, SE_GREG_CAL);
+    const double rise = RiseBetween(utMidnight, utMidnight + 3.0 / 24, kBangalore);
+    const double nextRise = RiseBetween(utMidnight + 1.0, utMidnight + 1.0 + 3.0 / 24, kBangalore);
+    ASSERT_GT(SunAltitude(utMidnight + 3.0 / 24, kBangalore), 0.0);
+
+    double result[10];
+    char error[AS_MAXCH];
+    double geopos[3] = {kBangalore.longitude, kBangalore.latitude, 0.0};
+    ASSERT_EQ(swe_rise_trans(utMidnight, SE_SUN, nullptr, ZODREL_FLAGS_TROPICAL,
+                             SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION, geopos,
+                             0.0, 0.0, result, error),
+              0);
+    ASSERT_NEAR(result[0], rise, 2 * kSecond / 24);
+    int year, month, day;
+    double hour;
+    swe_revjul(result[0], SE_GREG_CAL, &year, &month, &day, &hour);
+    const Place midnightZone{-hour, kBangalore.longitude, kBangalore.latitude};
+    Calculate(midnightZone, 2024, 3, 20, 6.0);
+    ASSERT_EQ(c.sunriseJulianDay, result[0]) << "the library searched another sunrise";
+
+    EXPECT_EQ(c.sunrise, 24.0);
+    double riseHours = 0.0, setHours = 0.0, riseDay = 0.0;
+    Zodrel_GetSunriset(midnightZone.longitude, midnightZone.latitude, 0.0, utMidnight,
+                       midnightZone.timeZone, &riseHours, &setHours, &riseDay,
+                       ZODREL_FLAGS_TROPICAL);
+    EXPECT_EQ(riseDay, result[0]);
+    EXPECT_EQ(riseHours, 24.0);
+    // Muhurtas from this sunrise to the next, a day later, not two.
+    EXPECT_NEAR(c.muhurtaTable[0], rise, 2 * kSecond / 24);
+    EXPECT_NEAR(c.muhurtaTable[30], nextRise, 2 * kSecond / 24);
+    EXPECT_NEAR(c.horaTable[24], nextRise, 2 * kSecond / 24);
+}
+
 }  // namespace
