@@ -181,32 +181,4 @@ TEST_F(Calendar, AyanamshaLine) {
     EXPECT_EQ(negative.find('-'), std::string::npos);
 }
 
-TEST_F(Calendar, LunarMonthOffsetIsZero) {
-    EXPECT_EQ(Zodrel_GetLunarMonthOffset(0, 0), 0);
-    EXPECT_EQ(Zodrel_GetLunarMonthOffset(-7, 123456), 0);
-}
-
-TEST_F(Calendar, EveryGetterClearsTheBufferAndSkipsAnUnpreparedRecord) {
-    const Getter getters[] = {Zodrel_GetSolarMonth,      Zodrel_GetNityaDevi,
-                              Zodrel_GetNityaDeviMantra, Zodrel_GetChandraKala,
-                              Zodrel_GetVedicYear,       Zodrel_GetAyanamsha};
-    Tithi(3);
-    context.year = 2024;
-    AlmanacContext cleared{};
-    for (Getter get : getters) {
-        char text[ZODREL_TEXT_SIZE];
-        std::memset(text, 'x', sizeof text);
-        get(&context, text);
-        const size_t length = std::strlen(text);
-        ASSERT_GT(length, 0u);
-        for (size_t i = length; i < sizeof text; ++i) ASSERT_EQ(text[i], '\0') << i;
-        std::memset(text, 'x', sizeof text);
-        get(&cleared, text);
-        EXPECT_EQ(text[0], '\0');
-        get(nullptr, text);
-        get(&context, nullptr);
-    }
-    EXPECT_EQ(Zodrel_GetUgadiUT(nullptr), 0.0);
-}
-
 }  // namespace

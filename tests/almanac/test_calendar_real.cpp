@@ -203,6 +203,8 @@ TEST_F(RealPlace, LunarMonthsAroundAdhikaMonths) {
         At(c.year, c.month, c.day, 12, 0);
         EXPECT_EQ(Text(Zodrel_GetLunarMonth), c.name) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(context.lunarMonthCached, 1);
+        // Adhika or not, the month needs no offset: the export stays 0.
+        EXPECT_EQ(Zodrel_GetLunarMonthOffset(c.year, c.month), 0);
     }
 }
 

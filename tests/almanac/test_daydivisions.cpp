@@ -253,25 +253,4 @@ TEST_F(DayDivisions, MomentOutsideTheTablesTakesTheLastParts) {
               " till 06:00:00");
 }
 
-TEST_F(DayDivisions, EveryGetterClearsTheBufferAndSkipsAnUnpreparedRecord) {
-    const Getter getters[] = {Zodrel_GetVedicWeekLord, Zodrel_GetRahuKalam, Zodrel_GetYamaKalam,
-                              Zodrel_GetGulikaKalam,   Zodrel_GetHora,      Zodrel_GetKaala,
-                              Zodrel_GetMuhurta};
-    EvenDay(6, 10.0);
-    AlmanacContext cleared{};
-    for (Getter get : getters) {
-        char text[ZODREL_TEXT_SIZE];
-        std::memset(text, 'x', sizeof text);
-        get(&context, text);
-        const size_t length = std::strlen(text);
-        ASSERT_GT(length, 0u);
-        for (size_t i = length; i < sizeof text; ++i) ASSERT_EQ(text[i], '\0') << i;
-        std::memset(text, 'x', sizeof text);
-        get(&cleared, text);
-        EXPECT_EQ(text[0], '\0');
-        get(nullptr, text);
-        get(&context, nullptr);
-    }
-}
-
 }  // namespace

@@ -211,14 +211,8 @@ TEST_F(ElementsTest, ClockTimesAreTruncatedNotRounded) {
     EXPECT_EQ(Call(Zodrel_GetTidhi), "Su Panchami (Ju) till 06:59:59");
 }
 
-TEST_F(ElementsTest, GettersClearTheWholeBufferAndIgnoreAnUnpreparedRecord) {
-    SetLongitudes(0.0, 50.0);
-    Fill(context.tidhiEnd, 4, LocalClock(0, 12.0));
-    std::memset(text, 'x', sizeof text);
-    Zodrel_GetTidhi(&context, text);
-    const size_t length = std::strlen(text);
-    for (size_t i = length; i < sizeof text; ++i) ASSERT_EQ(text[i], '\0') << i;
-
+// The buffers themselves: test_finite_inputs, over every text getter.
+TEST_F(ElementsTest, AnUnpreparedRecordCostsNoEphemerisCallAndKeepsItsCache) {
     AlmanacContext cleared{};
     cleared.sunLongitude = 0.0;
     cleared.moonLongitude = 50.0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -13,14 +15,37 @@ namespace {
 
 using Getter = void (*)(AlmanacContext *, char *);
 
-void Nakshatra(AlmanacContext *c, char *text) { Zodrel_GetMoonsNakshatra(c->moonLongitude, c, text); }
+// The nakshatra getter takes the longitude apart; null records must stay safe to pass.
+void Nakshatra(AlmanacContext *c, char *text) {
+    Zodrel_GetMoonsNakshatra(c ? c->moonLongitude : 0.0, c, text);
+}
 
-const Getter kGetters[] = {
-    Zodrel_GetTidhi,       Zodrel_GetTidhiTatva,   Zodrel_GetYoga,         Zodrel_GetKarana,
-    Nakshatra,             Zodrel_GetVedicWeekLord, Zodrel_GetRahuKalam,    Zodrel_GetYamaKalam,
-    Zodrel_GetGulikaKalam, Zodrel_GetHora,         Zodrel_GetKaala,        Zodrel_GetMuhurta,
-    Zodrel_GetLunarMonth,  Zodrel_GetSolarMonth,   Zodrel_GetNityaDevi,    Zodrel_GetNityaDeviMantra,
-    Zodrel_GetChandraKala, Zodrel_GetVedicYear,    Zodrel_GetAyanamsha,
+struct NamedGetter {
+    const char *name;
+    Getter get;
+};
+
+// Every text getter that reads a record.
+const NamedGetter kGetters[] = {
+    {"GetTidhi", Zodrel_GetTidhi},
+    {"GetTidhiTatva", Zodrel_GetTidhiTatva},
+    {"GetYoga", Zodrel_GetYoga},
+    {"GetKarana", Zodrel_GetKarana},
+    {"GetMoonsNakshatra", Nakshatra},
+    {"GetVedicWeekLord", Zodrel_GetVedicWeekLord},
+    {"GetRahuKalam", Zodrel_GetRahuKalam},
+    {"GetYamaKalam", Zodrel_GetYamaKalam},
+    {"GetGulikaKalam", Zodrel_GetGulikaKalam},
+    {"GetHora", Zodrel_GetHora},
+    {"GetKaala", Zodrel_GetKaala},
+    {"GetMuhurta", Zodrel_GetMuhurta},
+    {"GetLunarMonth", Zodrel_GetLunarMonth},
+    {"GetSolarMonth", Zodrel_GetSolarMonth},
+    {"GetNityaDevi", Zodrel_GetNityaDevi},
+    {"GetNityaDeviMantra", Zodrel_GetNityaDeviMantra},
+    {"GetChandraKala", Zodrel_GetChandraKala},
+    {"GetVedicYear", Zodrel_GetVedicYear},
+    {"GetAyanamsha", Zodrel_GetAyanamsha},
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -59,7 +84,7 @@ protected:
         c.epheFlags = ZODREL_FLAGS_TROPICAL;
         Zodrel_CalculateBasicInfoParameters(&c);
         ASSERT_NE(c.julianDayUT, 0.0);
-        for (Getter get : kGetters) get(&c, text);
+        for (const NamedGetter &g : kGetters) g.get(&c, text);
     }
 
     void ExpectCleared(const std::string &what) {
@@ -75,11 +100,11 @@ protected:
         for (int i = 0; i < ZODREL_KAALA_TABLE_SIZE; ++i) EXPECT_EQ(c.kaalaTable[i], 0.0) << what;
         for (int i = 0; i < ZODREL_MUHURTA_TABLE_SIZE; ++i) EXPECT_EQ(c.muhurtaTable[i], 0.0) << what;
         for (int i = 0; i < ZODREL_PLANET_TEXT_COUNT; ++i) EXPECT_STREQ(c.planetText[i], "") << what;
-        for (Getter get : kGetters) {
+        for (const NamedGetter &g : kGetters) {
             std::fill_n(text, ZODREL_TEXT_SIZE, 'x');
-            get(&c, text);
+            g.get(&c, text);
             EXPECT_EQ(std::string(text, ZODREL_TEXT_SIZE), std::string(ZODREL_TEXT_SIZE, '\0'))
-                << what;
+                << what << ", " << g.name;
         }
     }
 
@@ -115,9 +140,10 @@ TEST_F(FiniteInputs, HugeInputsNameNoDateOrStayFinite) {
             EXPECT_GT(c.julianDayUT, 2460000.0) << what;
             for (double v : {c.sunrise, c.sunset, c.nextSunrise, c.siderealTime, c.trueLocalTime})
                 EXPECT_TRUE(std::isfinite(v)) << what;
-            for (Getter get : kGetters) {
-                get(&c, text);
-                EXPECT_EQ(std::string(text).find("nan"), std::string::npos) << what << ": " << text;
+            for (const NamedGetter &g : kGetters) {
+                g.get(&c, text);
+                EXPECT_EQ(std::string(text).find("nan"), std::string::npos)
+                    << what << ", " << g.name << ": " << text;
             }
         }
     for (int year : {-2000000000, 2000000000, 40000}) {
@@ -140,6 +166,31 @@ TEST_F(FiniteInputs, UsableInputsAfterwardsCalculateAgain) {
     EXPECT_STREQ(text, before);
     EXPECT_STRNE(c.planetText[0], "");
     EXPECT_NE(c.ugadiJulianDay, 0.0);
+}
+
+// A getter writes its line over a buffer cleared to the end, and on a record
+// that is not prepared, or no record, leaves the whole buffer cleared.
+TEST_F(FiniteInputs, EveryTextGetterClearsTheWholeBufferAndSkipsAnUnpreparedRecord) {
+    Calculated();
+    AlmanacContext unprepared{};
+    const std::string clear(ZODREL_TEXT_SIZE, '\0');
+    for (const NamedGetter &g : kGetters) {
+        std::fill_n(text, ZODREL_TEXT_SIZE, 'x');
+        g.get(&c, text);
+        const size_t length = std::strlen(text);
+        EXPECT_GT(length, 0u) << g.name;
+        EXPECT_EQ(std::string(text + length, ZODREL_TEXT_SIZE - length), clear.substr(length))
+            << g.name << " left bytes after its line";
+        for (AlmanacContext *record : {&unprepared, static_cast<AlmanacContext *>(nullptr)}) {
+            std::fill_n(text, ZODREL_TEXT_SIZE, 'x');
+            g.get(record, text);
+            EXPECT_EQ(std::string(text, ZODREL_TEXT_SIZE), clear)
+                << g.name << (record ? " on an unprepared record" : " without a record");
+        }
+        g.get(&c, nullptr);
+    }
+    EXPECT_EQ(Zodrel_GetUgadiUT(nullptr), 0.0);
+    EXPECT_EQ(Zodrel_GetUgadiUT(&unprepared), 0.0);
 }
 
 }  // namespace
