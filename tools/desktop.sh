@@ -106,3 +106,15 @@ find_main_window() {
     sleep 0.1
   done
 }
+
+# activate_window ID: asks the window manager to activate ID and waits until
+# it is the active window, so that keys sent next reach it. Bounded; a window
+# that never becomes active is reported, and the caller's check of what the
+# keys did tells the rest.
+activate_window() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1" 2>/dev/null || true
+  wait_until 30 "window $1 did not become the active window" is_active_window "$1" || true
+}
+is_active_window() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]
+}

@@ -141,8 +141,7 @@ fi
 
 # End the program as a user would with Esc (ends without saving).
 if kill -0 "$TEVRIN" 2>/dev/null; then
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" 2>/dev/null || true
-  sleep 0.3
+  activate_window "$window"
   xdotool key Escape
   i=0
   while kill -0 "$TEVRIN" 2>/dev/null && [ $i -lt 50 ]; do i=$((i + 1)); sleep 0.1; done

@@ -155,8 +155,7 @@ start_tevrin() {
     wait_until 50 "the tray icon did not reach the tray host" tray_icon_embedded ||
       { fail "no tray icon"; return 1; }
   fi
-  xdotool windowactivate --sync "$W" >/dev/null 2>&1
-  sleep 0.3
+  activate_window "$W"
 }
 wait_end() {  # the program ends within five seconds
   local n=0

@@ -110,8 +110,7 @@ import -window root "$OUT/desktop.png"
 [ -s "$OUT/tevrin-window.png" ] || { echo "no screenshot"; fail=1; }
 
 # Esc ends the program at once and writes nothing.
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
-sleep 0.3
+activate_window "$window"
 xdotool key Escape
 i=0
 while kill -0 "$TEVRIN" 2>/dev/null; do
