@@ -1,6 +1,7 @@
 #include "CDateTimeOptions.h"
 
 #include "CGlobalSettings.h"
+#include "ControlIds.h"
 #include "Clock.h"
 #include "MessageBox.h"
 
@@ -13,15 +14,9 @@
 
 #include <algorithm>
 
-namespace {
+using namespace datetimedlg;
 
-enum ControlId {
-    IDC_CALENDAR = 1067,
-    IDC_TIME = 1068,
-    IDC_SYSTEM_CLOCK = 1069,
-    IDC_USER_CLOCK = 1071,
-    IDC_USE_LMT = 1073,
-};
+namespace {
 
 // The weekday headers in a font small enough for their whole short names:
 // the template's calendar is narrower than the names in the dialog font. The

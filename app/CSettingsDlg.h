@@ -20,49 +20,6 @@ class QPushButton;
 // sidereal modes SE_SIDM_LAHIRI .. SE_SIDM_JN_BHASIN.
 extern const std::array<const char *, 9> AyanamshaNames;
 
-namespace location {
-
-// One row of a location query result read into the dialog's field texts.
-struct PlaceFields {
-    QString city;         // city, ", " and country name
-    QString zoneDir;      // "E" or "W"
-    QString zoneHours;    // "%02d"
-    QString zoneMinutes;  // "%02d"
-    QString latDir;       // "N" or "S"
-    QString latDeg;
-    QString latMin;
-    QString longDir;      // "E" or "W"
-    QString longDeg;
-    QString longMin;
-};
-
-// Time zone in decimal hours with a point ("5.5", "-3.5"): direction "E" for
-// zero and above, else "W"; hours and minutes of the magnitude truncated,
-// never rounded. Empty or unreadable text reads as 0.
-void ParseTimeZone(const QString &token, QString &dir, QString &hours, QString &minutes);
-
-// Degrees, a direction letter, minutes ("12N59", "122W25"): the first
-// `positive` letter, else the first `negative` letter, splits the text
-// (case-sensitive). With neither the direction is `negative`, the degrees 0
-// and the whole text is read as minutes.
-void ParseAngle(const QString &token, QChar positive, QChar negative, QString &dir,
-                QString &degrees, QString &minutes);
-
-// City#Country#Latitude#Longitude#TimeZone; missing fields read as empty.
-PlaceFields ParseLocationRow(const QString &row);
-
-// The rows of a result closed by "^", as a CToken on "^" hands them out (the
-// text trimmed, each row after the first trimmed at its left), in one pass:
-// the tokenizer copies the rest of the text for every row, which for the
-// whole atlas took seconds.
-QStringList ResultRows(const QString &result);
-
-// The row at position (from 0) of a result of rows closed by "^", or an empty
-// text when the result has fewer rows.
-QString LocationRowAt(const QString &result, int position);
-
-}  // namespace location
-
 class CSettingsDlg : public CModalDialog {
 public:
     explicit CSettingsDlg(QWidget *parent = nullptr);

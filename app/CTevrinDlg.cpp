@@ -19,6 +19,7 @@
 
 #include "CGlobalSettings.h"
 #include "ComError.h"
+#include "ControlIds.h"
 #include "MessageBox.h"
 #include "RefreshInterval.h"
 
@@ -30,66 +31,9 @@ namespace {
 
 int g_liveFonts = 0;
 
-struct Rect {
-    int x, y, width, height;
-};
+using namespace mainwindow;
+using Rect = UnitRect;
 
-// The rows of the dialog: a label and its field.
-struct Row {
-    int labelId;
-    const char *label;
-    int editId;
-    Rect labelRect;
-    Rect editRect;
-};
-
-const Row kRows[] = {
-    {1002, "Standard Time", 1004, {25, 28, 50, 11}, {75, 27, 81, 12}},
-    {1026, "Weekday", 1027, {25, 44, 48, 11}, {75, 43, 81, 12}},
-    {1073, "Local Time", 1074, {25, 60, 48, 11}, {75, 58, 81, 12}},
-    {1005, "Jul Time", 1006, {25, 77, 46, 11}, {75, 74, 81, 12}},
-    {1007, "Sid Time", 1008, {25, 93, 46, 11}, {75, 90, 81, 12}},
-    {1081, "Ayanamsha", 1082, {25, 111, 46, 11}, {75, 107, 81, 12}},
-    {1075, "Samvatsara", 1076, {25, 127, 46, 11}, {75, 124, 81, 12}},
-    {1009, "Sun Rise", 1010, {25, 142, 48, 11}, {75, 140, 82, 12}},
-    {1011, "Sun Set", 1012, {25, 158, 48, 11}, {75, 156, 82, 12}},
-    {1013, "Ghatis SR", 1014, {25, 174, 48, 11}, {75, 172, 82, 12}},
-    {1015, "Ghatis SS", 1016, {25, 190, 48, 11}, {75, 188, 81, 12}},
-    {1017, "Ascendant", 1018, {25, 206, 48, 11}, {75, 204, 82, 12}},
-    {1019, "Rahu Kalam", 1020, {25, 221, 48, 11}, {75, 221, 81, 12}},
-    {1021, "Yama Kalam", 1022, {25, 237, 48, 11}, {75, 237, 81, 12}},
-    {1023, "Gulika Kalam", 1024, {25, 253, 48, 11}, {75, 252, 81, 12}},
-    {1077, "Solar Month", 1078, {175, 31, 48, 11}, {222, 31, 137, 12}},
-    {1079, "Lunar Month", 1080, {176, 46, 48, 11}, {222, 46, 137, 12}},
-    {1028, "Vaaram", 1029, {175, 63, 48, 11}, {222, 62, 137, 12}},
-    {1049, "Vaaradhipathi", 1050, {175, 80, 48, 11}, {222, 78, 137, 12}},
-    {1030, "Tidhi", 1031, {175, 96, 48, 11}, {222, 94, 137, 12}},
-    {1051, "Tidhi Tatva", 1052, {175, 112, 48, 11}, {222, 110, 137, 12}},
-    {1032, "Nakshatra", 1033, {175, 128, 48, 11}, {222, 126, 137, 12}},
-    {1053, "Nak Adhipathi", 1054, {175, 144, 48, 11}, {222, 142, 137, 12}},
-    {1034, "Yoga", 1035, {175, 160, 48, 11}, {222, 158, 137, 12}},
-    {1036, "Karana", 1037, {175, 176, 48, 11}, {222, 174, 137, 12}},
-    {1038, "Muhurta", 1039, {175, 192, 48, 11}, {222, 190, 137, 12}},
-    {1040, "Hora", 1041, {175, 208, 48, 11}, {222, 206, 137, 12}},
-    {1042, "Kaala", 1043, {175, 224, 48, 11}, {222, 222, 137, 12}},
-    {1044, "Nitya Devi", 1045, {175, 240, 48, 11}, {222, 238, 137, 12}},
-    {1046, "Chandra Kala", 1047, {175, 256, 48, 11}, {222, 254, 137, 12}},
-    {1003, "Sun", 1055, {405, 47, 33, 11}, {433, 45, 144, 12}},
-    {1057, "Moon", 1058, {405, 65, 33, 11}, {433, 63, 143, 12}},
-    {1059, "Mars", 1060, {405, 85, 33, 11}, {433, 82, 144, 12}},
-    {1061, "Mercury", 1062, {405, 104, 33, 11}, {433, 102, 144, 12}},
-    {1063, "Jupiter", 1064, {405, 123, 33, 11}, {433, 121, 144, 12}},
-    {1065, "Venus", 1066, {405, 143, 33, 11}, {433, 141, 144, 12}},
-    {1067, "Saturn", 1068, {405, 164, 33, 11}, {433, 162, 144, 12}},
-    {1069, "Rahu", 1070, {405, 185, 33, 11}, {433, 183, 144, 12}},
-    {1071, "Ketu", 1072, {405, 206, 33, 11}, {433, 204, 144, 12}},
-};
-static_assert(std::size(kRows) == 39);
-
-constexpr int kDateLine = 1025;
-constexpr int kStandardTime = 1004;
-constexpr int kMantraLine = 1048;
-constexpr int kPlanetGroup = 1056;
 constexpr int kFirstPlanetField = 32;  // index of "Sun" in the fill order
 constexpr Rect kDialogSize = {0, 0, 626, 326};
 constexpr Rect kDateLineRect = {16, 3, 84, 17};
@@ -98,8 +42,10 @@ constexpr Rect kPlanetGroupRect = {387, 28, 212, 202};
 constexpr Rect kMantraRect = {19, 289, 590, 30};
 
 // The left column in the order the small font is sent to it.
-constexpr int kSmallFontFields[] = {1004, 1027, 1074, 1006, 1082, 1008, 1076, 1010,
-                                    1012, 1014, 1016, 1018, 1020, 1022, 1024};
+constexpr int kSmallFontFields[] = {
+    IDC_STANDARD_TIME, IDC_WEEKDAY,        IDC_LOCAL_TIME,    IDC_JULIAN_TIME, IDC_AYANAMSHA,
+    IDC_SIDEREAL_TIME, IDC_SAMVATSARA,     IDC_SUNRISE,       IDC_SUNSET,      IDC_GHATIS_SUNRISE,
+    IDC_GHATIS_SUNSET, IDC_ASCENDANT,      IDC_RAHU_KALAM,    IDC_YAMA_KALAM,  IDC_GULIKA_KALAM};
 static_assert(std::size(kSmallFontFields) == 15);
 
 // A font the way the window system makes it from a cell height and an
@@ -167,9 +113,9 @@ void CTevrinDlg::CreateControls() {
     auto *frame = new QGroupBox(m_pClient);
     place(frame, kFrameRect);
     m_pPlanetGroup = new QGroupBox(QStringLiteral("Planet Positions"), m_pClient);
-    SetControlId(m_pPlanetGroup, kPlanetGroup);
+    SetControlId(m_pPlanetGroup, IDC_PLANET_GROUP);
     place(m_pPlanetGroup, kPlanetGroupRect);
-    m_controls.insert(kPlanetGroup, m_pPlanetGroup);
+    m_controls.insert(IDC_PLANET_GROUP, m_pPlanetGroup);
 
     auto makeEdit = [&](int id, const Rect &r) {
         auto *edit = new QLineEdit(m_pClient);
@@ -179,7 +125,7 @@ void CTevrinDlg::CreateControls() {
         m_controls.insert(id, edit);
         return edit;
     };
-    QLineEdit *dateLine = makeEdit(kDateLine, kDateLineRect);
+    QLineEdit *dateLine = makeEdit(IDC_DATE_LINE, kDateLineRect);
     dateLine->setFrame(false);
     for (const Row &row : kRows) {
         auto *label = new QLabel(QString::fromLatin1(row.label), m_pClient);
@@ -191,12 +137,12 @@ void CTevrinDlg::CreateControls() {
     }
 
     m_pMantraLine = new QLabel(QStringLiteral("Nitya Mantra"), m_pClient);
-    SetControlId(m_pMantraLine, kMantraLine);
+    SetControlId(m_pMantraLine, IDC_MANTRA_LINE);
     m_pMantraLine->setFrameShape(QFrame::Box);
     m_pMantraLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pMantraLine->setWordWrap(true);
     place(m_pMantraLine, kMantraRect);
-    m_controls.insert(kMantraLine, m_pMantraLine);
+    m_controls.insert(IDC_MANTRA_LINE, m_pMantraLine);
 
     // Text colours of the two coloured fields; all others keep the defaults.
     auto colour = [](QLineEdit *edit, QColor c) {
@@ -205,7 +151,7 @@ void CTevrinDlg::CreateControls() {
         edit->setPalette(palette);
     };
     colour(dateLine, QColor(250, 70, 50));
-    colour(m_fields.value(kStandardTime), QColor(234, 126, 47));
+    colour(m_fields.value(IDC_STANDARD_TIME), QColor(234, 126, 47));
 
     // Tab order: the fields by ascending id; labels take no focus.
     QList<int> ids = m_fields.keys();
@@ -232,7 +178,7 @@ void CTevrinDlg::ConnectMessageMap() {
         if (QAction *action = Command(id))
             connect(action, &QAction::triggered, this, handler);
     };
-    m_fields.value(1045)->installEventFilter(this);  // "Nitya Devi" gains the focus
+    m_fields.value(IDC_NITYA_DEVI)->installEventFilter(this);  // "Nitya Devi" gains the focus
     command(ID_ABOUT, &CTevrinDlg::OnAbout);
     command(ID_EXIT, &CTevrinDlg::OnExit);
     command(ID_LOCATION_OPTIONS, &CTevrinDlg::OnLocationOptions);
@@ -252,7 +198,7 @@ int CTevrinDlg::DoModal() {
     OnInitDialog();
     if (!m_bEndRequested) {
         show();
-        m_fields.value(kStandardTime)->setFocus(Qt::OtherFocusReason);
+        m_fields.value(IDC_STANDARD_TIME)->setFocus(Qt::OtherFocusReason);
         QEventLoop loop;
         m_pModalLoop = &loop;
         loop.exec(QEventLoop::DialogExec);
@@ -347,8 +293,6 @@ void CTevrinDlg::InitializeDisplay() {
         RefreshDisplay();
         if (g_GlobalSettings.UsesSystemClock()) {
             SetTimer(1000 * GetRefreshInterval());
-        } else {
-            m_nTimerId = kNoTimer;
         }
     } catch (const CComError &e) {
         AfxMessageBox(QStringLiteral("COM ERROR %1").arg(e.ErrorMessage()), MB_OK);
@@ -365,7 +309,7 @@ void CTevrinDlg::InitializeDisplay() {
 
 void CTevrinDlg::CreateFonts() {
     auto *large = new CFont(MakeFont("Verdana", 17, 8, true));
-    m_fields.value(kDateLine)->setFont(large->Font());
+    m_fields.value(IDC_DATE_LINE)->setFont(large->Font());
     auto *small = new CFont(MakeFont("Tahoma", 12, 5, false));
     for (int id : kSmallFontFields)
         m_fields.value(id)->setFont(small->Font());
@@ -381,12 +325,10 @@ int CTevrinDlg::GetRefreshInterval() {
 
 void CTevrinDlg::SetTimer(int milliseconds) {
     m_timer.start(milliseconds);
-    m_nTimerId = IDT_REFRESH;
 }
 
 void CTevrinDlg::KillTimer() {
     m_timer.stop();
-    m_nTimerId = kNoTimer;
 }
 
 void CTevrinDlg::OnTimer() {
@@ -399,7 +341,7 @@ void CTevrinDlg::RefreshDisplay() {
     const display::DisplayTexts texts = display::RefreshTexts(g_GlobalSettings, m_context);
     for (int i = 0; i < kFirstPlanetField; ++i) {
         const int id = display::kFields[i].controlId;
-        if (id == kMantraLine)
+        if (id == IDC_MANTRA_LINE)
             m_pMantraLine->setText(texts[i]);
         else if (QLineEdit *edit = m_fields.value(id))
             edit->setText(texts[i]);
@@ -418,7 +360,7 @@ QWidget *CTevrinDlg::Control(int id) const {
 }
 
 QString CTevrinDlg::FieldText(int id) const {
-    if (id == kMantraLine)
+    if (id == IDC_MANTRA_LINE)
         return m_pMantraLine->text();
     const QLineEdit *edit = m_fields.value(id);
     return edit ? edit->text() : QString();

@@ -44,11 +44,6 @@ class CTevrinDlg : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int IDT_REFRESH = 1224;
-    static constexpr int IDI_TRAY = 128;
-    static constexpr int IDI_WINDOW = 133;
-    static constexpr quintptr kNoTimer = ~quintptr(0);  // "-1": no timer runs
-
     CTevrinDlg();
     ~CTevrinDlg() override;
 
@@ -89,8 +84,6 @@ public:
     // --- Commands, tray icon and shut-down paths (CTevrinDlgCommands.cpp) ---
     static constexpr unsigned IDM_ABOUTBOX = 0x10;
     static constexpr unsigned SC_MINIMIZE = 0xF020;
-    static constexpr qintptr WM_LBUTTONDBLCLK = 0x203;
-    static constexpr qintptr WM_RBUTTONUP = 0x205;
     enum CommandId : int {
         ID_LOCATION_OPTIONS = 32771,       // menu bar
         ID_ABOUT = 32772,                  // menu bar
@@ -105,9 +98,9 @@ public:
     // The about item (IDM_ABOUTBOX) or hiding to the tray (SC_MINIMIZE, only
     // while a tray icon is shown; otherwise the window just stays minimised).
     void OnSysCommand(unsigned nID);
-    // Double-click: init step, refresh, show. Right button up: the tray menu
-    // with its right edge at the cursor. Always 1.
-    qintptr OnTrayNotify(quintptr wParam, qintptr lParam);
+    // The tray icon. Double-click: init step, refresh, show. Context (right
+    // button): the tray menu with its right edge at the cursor. Others: nothing.
+    void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void OnNityaDeviFocus();
     void OnAbout();
     void OnLocationOptions();
@@ -130,7 +123,6 @@ public:
     QSystemTrayIcon m_nid;
     bool m_bMantraVisible = false;
     AlmanacContext m_context{};
-    quintptr m_nTimerId = kNoTimer;
     CFont *m_pLargeFont = nullptr;
     CFont *m_pSmallFont = nullptr;
 
@@ -155,7 +147,6 @@ private:
     void ShowPlanetPositions(const display::DisplayTexts &texts);
     // Commands (CTevrinDlgCommands.cpp).
     void BuildMenus();
-    void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void ShowWindowShown();
     void ReleaseFonts();
     // What the Exit paths leave behind: timer stopped, record closed, fonts released.

@@ -25,11 +25,10 @@
 #include "CDateTimeOptions.h"
 #include "CGlobalSettings.h"
 #include "CSettingsDlg.h"
+#include "ControlIds.h"
 #include "DialogControls.h"
 
 namespace {
-
-constexpr int kNityaDeviField = 1045;
 
 struct MenuItem {
     int id;  // 0: a separator
@@ -65,17 +64,6 @@ void AddItems(QMenu *menu, const MenuItem *first, const MenuItem *last) {
         QAction *action = menu->addAction(QString::fromLatin1(item->text));
         action->setObjectName(QString::number(item->id));
         action->setData(item->id);
-    }
-}
-
-// The mouse messages of the tray icon as the shell reports them.
-qintptr TrayMouseMessage(QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-    case QSystemTrayIcon::DoubleClick: return CTevrinDlg::WM_LBUTTONDBLCLK;
-    case QSystemTrayIcon::Context: return CTevrinDlg::WM_RBUTTONUP;
-    case QSystemTrayIcon::Trigger: return 0x202;      // WM_LBUTTONUP
-    case QSystemTrayIcon::MiddleClick: return 0x208;  // WM_MBUTTONUP
-    default: return 0;
     }
 }
 
@@ -139,7 +127,7 @@ void CTevrinDlg::changeEvent(QEvent *event) {
 }
 
 bool CTevrinDlg::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusIn && watched == m_fields.value(kNityaDeviField)) {
+    if (event->type() == QEvent::FocusIn && watched == m_fields.value(mainwindow::IDC_NITYA_DEVI)) {
         // A closing menu hands the focus back; that is no new focus of the field.
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             OnNityaDeviFocus();
@@ -148,22 +136,17 @@ bool CTevrinDlg::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void CTevrinDlg::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    OnTrayNotify(IDI_TRAY, TrayMouseMessage(reason));
-}
-
-qintptr CTevrinDlg::OnTrayNotify(quintptr /*wParam*/, qintptr lParam) {
-    if (lParam == WM_LBUTTONDBLCLK) {
+    if (reason == QSystemTrayIcon::DoubleClick) {
         InitializeDisplay();
         RefreshDisplay();
         ShowWindowShown();
-    } else if (lParam == WM_RBUTTONUP) {
+    } else if (reason == QSystemTrayIcon::Context) {
         if (QMenu *popup = TrayPopup()) {
             // Right edge at the cursor.
             const QPoint cursor = QCursor::pos();
             popup->popup(cursor - QPoint(popup->sizeHint().width(), 0));
         }
     }
-    return 1;
 }
 
 void CTevrinDlg::ShowWindowShown() {

@@ -9,12 +9,10 @@
 using HRESULT = std::int32_t;
 
 constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
 
 // An operating-system error number (errno) as an HRESULT of the Win32 facility.
 HRESULT HResultFromErrno(int error);
@@ -42,7 +40,6 @@ class CException {
 public:
     virtual ~CException() = default;
     virtual QString GetErrorMessage() const = 0;
-    void Delete() {}  // kept for the catch sites' shape; exceptions are values here
 };
 
 class COleException : public CException {

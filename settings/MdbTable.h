@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-struct _MdbHandle;
-
 namespace mdbtable {
 
 // One field of a row: NULL, or its text.

@@ -146,11 +146,13 @@ TEST_F(Commands, MenuBarAndTrayMenuHoldTheirItemsInOrder) {
 TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
     TestDlg dlg;
     ASSERT_TRUE(dlg.isHidden());
-    EXPECT_EQ(dlg.OnTrayNotify(128, 0x200), 1);  // a mouse move: nothing
+    // A single click or the middle button: nothing.
+    dlg.OnTrayActivated(QSystemTrayIcon::Trigger);
+    dlg.OnTrayActivated(QSystemTrayIcon::MiddleClick);
     EXPECT_FALSE(dlg.IsContextPrepared());
     EXPECT_TRUE(dlg.isHidden());
 
-    EXPECT_EQ(dlg.OnTrayNotify(128, CTevrinDlg::WM_LBUTTONDBLCLK), 1);
+    dlg.OnTrayActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_FALSE(dlg.isHidden());
     EXPECT_TRUE(dlg.IsContextPrepared());
     EXPECT_TRUE(dlg.m_timer.isActive());
@@ -158,7 +160,7 @@ TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
     EXPECT_EQ(dlg.FieldText(1004), QStringLiteral("06:00:00"));
     EXPECT_EQ(dlg.FieldText(1025), QStringLiteral("07-May-2024"));
     // Again while shown: the record is closed and prepared anew, one timer.
-    EXPECT_EQ(dlg.OnTrayNotify(7, CTevrinDlg::WM_LBUTTONDBLCLK), 1);
+    dlg.OnTrayActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(dlg.IsContextPrepared());
     EXPECT_EQ(CFont::LiveCount(), 2);
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
@@ -168,7 +170,7 @@ TEST_F(Commands, TrayRightClickOpensThePopupLeftOfTheCursor) {
     TestDlg dlg;
     QCursor::setPos(600, 300);
     const QPoint cursor = QCursor::pos();
-    EXPECT_EQ(dlg.OnTrayNotify(128, CTevrinDlg::WM_RBUTTONUP), 1);
+    dlg.OnTrayActivated(QSystemTrayIcon::Context);
     QMenu *popup = dlg.TrayPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
@@ -373,7 +375,6 @@ TEST_F(Commands, RestoreShowsAndRunsTheInitStepOnce) {
     EXPECT_FALSE(dlg.isHidden());
     EXPECT_TRUE(dlg.IsContextPrepared());
     EXPECT_TRUE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_nTimerId, quintptr(CTevrinDlg::IDT_REFRESH));
     EXPECT_EQ(CFont::LiveCount(), 2);
 }
 
@@ -463,7 +464,6 @@ TEST_F(Commands, MenuBarDateTimeOptionsOkSwitchesToTheFixedMoment) {
     });
     dlg.Command(32780)->trigger();
     EXPECT_FALSE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_nTimerId, CTevrinDlg::kNoTimer);
     EXPECT_TRUE(SettingsFile().contains("<UseUserDateTime>1</UseUserDateTime>"));
     EXPECT_EQ(dlg.FieldText(1004), g_GlobalSettings.m_strUserTime);
 }

@@ -73,7 +73,6 @@ TEST_F(InitStep, FirstRunWritesDefaultsShowsBangaloreAndTicksEverySecond) {
     EXPECT_TRUE(dlg.IsContextPrepared());
     EXPECT_TRUE(dlg.m_timer.isActive());
     EXPECT_EQ(dlg.m_timer.interval(), 1000);
-    EXPECT_EQ(dlg.m_nTimerId, quintptr(CTevrinDlg::IDT_REFRESH));
     EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");
     EXPECT_EQ(dlg.FieldText(1004), "06:00:00");
     EXPECT_EQ(dlg.FieldText(1082), QString::fromLatin1("24\xB0 11' 50\""));  // Lahiri
@@ -95,7 +94,6 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_FALSE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_nTimerId, CTevrinDlg::kNoTimer);
     EXPECT_EQ(dlg.FieldText(1029), "Monday");   // Vaaram: sunrise is 9 s later
     EXPECT_EQ(dlg.FieldText(1027), "Tuesday");  // Weekday
     // Typed text stays, as nothing refreshes any more.
@@ -159,7 +157,6 @@ TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {
     EXPECT_FALSE(dlg.IsContextPrepared());
     EXPECT_EQ(dlg.m_context.horaTable, nullptr);
     EXPECT_FALSE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_nTimerId, CTevrinDlg::kNoTimer);
     EXPECT_EQ(dlg.FieldText(1025), "");
     // A tick in this state changes nothing.
     dlg.RefreshDisplay();

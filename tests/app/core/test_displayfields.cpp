@@ -9,7 +9,9 @@
 #include "CGlobalSettings.h"
 #include "Clock.h"
 #include "DisplayFields.h"
-#include "QtTestMain.h"
+#include "ControlIds.h"
+
+#include <gtest/gtest.h>
 
 using display::DisplayTexts;
 
@@ -360,5 +362,3 @@ TEST(CalculateTexts, FullMomentBangalore) {
     EXPECT_NEAR(sun[0], 22.0 + 45.0 / 60.0 + 39.0 / 3600.0, 1.0 / 3600.0);
     EXPECT_NEAR(c.lagnaLongitude, 22.0 + 42.0 / 60.0 + 57.0 / 3600.0, 1.0 / 3600.0);
 }
-
-int main(int argc, char **argv) { return RunQtTests(argc, argv); }

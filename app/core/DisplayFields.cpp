@@ -9,25 +9,67 @@
 #include "BoundedAtoi.h"
 #include "CGlobalSettings.h"
 #include "Clock.h"
+#include "ControlIds.h"
 
 namespace display {
 
-const std::array<FieldInfo, kFieldCount> kFields = {{
-    {1025, "Date"},          {1004, "Standard Time"}, {1074, "Local Time"},
-    {1006, "Jul Time"},      {1082, "Ayanamsha"},     {1008, "Sid Time"},
-    {1076, "Samvatsara"},    {1010, "Sun Rise"},      {1012, "Sun Set"},
-    {1014, "Ghatis SR"},     {1016, "Ghatis SS"},     {1018, "Ascendant"},
-    {1027, "Weekday"},       {1020, "Rahu Kalam"},    {1022, "Yama Kalam"},
-    {1024, "Gulika Kalam"},  {1078, "Solar Month"},   {1080, "Lunar Month"},
-    {1029, "Vaaram"},        {1050, "Vaaradhipathi"}, {1031, "Tidhi"},
-    {1052, "Tidhi Tatva"},   {1033, "Nakshatra"},     {1054, "Nak Adhipathi"},
-    {1035, "Yoga"},          {1037, "Karana"},        {1039, "Muhurta"},
-    {1041, "Hora"},          {1043, "Kaala"},         {1045, "Nitya Devi"},
-    {1047, "Chandra Kala"},  {1048, "Nitya Mantra"},  {1055, "Sun"},
-    {1058, "Moon"},          {1060, "Mars"},          {1062, "Mercury"},
-    {1064, "Jupiter"},       {1066, "Venus"},         {1068, "Saturn"},
-    {1070, "Rahu"},          {1072, "Ketu"},
-}};
+namespace {
+
+using namespace mainwindow;
+
+// The fields in the order of filling.
+constexpr int kFillOrder[] = {
+    IDC_DATE_LINE,     IDC_STANDARD_TIME,   IDC_LOCAL_TIME,   IDC_JULIAN_TIME,
+    IDC_AYANAMSHA,     IDC_SIDEREAL_TIME,   IDC_SAMVATSARA,   IDC_SUNRISE,
+    IDC_SUNSET,        IDC_GHATIS_SUNRISE,  IDC_GHATIS_SUNSET, IDC_ASCENDANT,
+    IDC_WEEKDAY,       IDC_RAHU_KALAM,      IDC_YAMA_KALAM,   IDC_GULIKA_KALAM,
+    IDC_SOLAR_MONTH,   IDC_LUNAR_MONTH,     IDC_VAARAM,       IDC_VAARADHIPATHI,
+    IDC_TITHI,         IDC_TITHI_TATVA,     IDC_NAKSHATRA,    IDC_NAKSHATRA_ADHIPATHI,
+    IDC_YOGA,          IDC_KARANA,          IDC_MUHURTA,      IDC_HORA,
+    IDC_KAALA,         IDC_NITYA_DEVI,      IDC_CHANDRA_KALA, IDC_MANTRA_LINE,
+    IDC_SUN,           IDC_MOON,            IDC_MARS,         IDC_MERCURY,
+    IDC_JUPITER,       IDC_VENUS,           IDC_SATURN,       IDC_RAHU,
+    IDC_KETU,
+};
+static_assert(std::size(kFillOrder) == kFieldCount);
+
+// A field's name is its row's label; the two fields without a row have their own.
+constexpr const char *FieldName(int id) {
+    if (id == IDC_DATE_LINE)
+        return "Date";
+    if (id == IDC_MANTRA_LINE)
+        return "Nitya Mantra";
+    for (const Row &row : kRows)
+        if (row.editId == id)
+            return row.label;
+    return nullptr;
+}
+
+constexpr std::array<FieldInfo, kFieldCount> MakeFields() {
+    std::array<FieldInfo, kFieldCount> fields{};
+    for (int i = 0; i < kFieldCount; ++i)
+        fields[i] = {kFillOrder[i], FieldName(kFillOrder[i])};
+    return fields;
+}
+
+// Every field once, and each one a field of the window.
+constexpr bool EachFieldOnceWithAName() {
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (FieldName(kFillOrder[i]) == nullptr)
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (kFillOrder[j] == kFillOrder[i])
+                return false;
+    }
+    return true;
+}
+static_assert(EachFieldOnceWithAName());
+// Every row's field is filled: the 39 rows, the date line and the mantra line.
+static_assert(std::size(kRows) + 2 == kFieldCount);
+
+}  // namespace
+
+const std::array<FieldInfo, kFieldCount> kFields = MakeFields();
 
 int FieldIndex(int controlId) {
     for (int i = 0; i < kFieldCount; ++i)
