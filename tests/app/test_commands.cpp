@@ -3,6 +3,7 @@
 // step, and what each of the five ways out leaves behind. The offscreen
 // platform has no tray host, so minimising here shows the no-tray behaviour;
 // hiding to a real tray is the Xvfb script's part.
+#include "ControlIds.h"
 #include "CGlobalSettings.h"
 #include "CTevrinDlg.h"
 #include "Clock.h"
@@ -27,6 +28,8 @@
 #include <functional>
 
 namespace {
+
+using namespace mainwindow;
 
 constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
 
@@ -157,8 +160,8 @@ TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
     EXPECT_TRUE(dlg.IsContextPrepared());
     EXPECT_TRUE(dlg.m_timer.isActive());
     EXPECT_EQ(dlg.m_timer.interval(), 1000);
-    EXPECT_EQ(dlg.FieldText(1004), QStringLiteral("06:00:00"));
-    EXPECT_EQ(dlg.FieldText(1025), QStringLiteral("07-May-2024"));
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), QStringLiteral("06:00:00"));
+    EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), QStringLiteral("07-May-2024"));
     // Again while shown: the record is closed and prepared anew, one timer.
     dlg.OnTrayActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(dlg.IsContextPrepared());
@@ -183,8 +186,8 @@ TEST_F(Commands, NityaDeviFocusTogglesTheMantraLine) {
     StoreFixedMoment();
     TestDlg dlg;
     dlg.InitializeDisplay();
-    QWidget *mantra = dlg.Control(1048);
-    QWidget *field = dlg.Control(1045);
+    QWidget *mantra = dlg.Control(IDC_MANTRA_LINE);
+    QWidget *field = dlg.Control(IDC_NITYA_DEVI);
     ASSERT_NE(mantra, nullptr);
     ASSERT_NE(field, nullptr);
     mantra->hide();
@@ -203,7 +206,7 @@ TEST_F(Commands, NityaDeviFocusTogglesTheMantraLine) {
     EXPECT_TRUE(mantra->isHidden());
     // Another field's focus changes nothing.
     QFocusEvent other(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(dlg.Control(1047), &other);
+    QApplication::sendEvent(dlg.Control(IDC_CHANDRA_KALA), &other);
     EXPECT_TRUE(mantra->isHidden());
 }
 
@@ -214,9 +217,9 @@ TEST_F(Commands, TabIntoNityaDeviShowsTheMantraAndAClickThereChangesNothing) {
     dlg.show();
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    QWidget *mantra = dlg.Control(1048);
-    auto *nityaDevi = dlg.Control(1045);
-    auto *before = dlg.Control(1043);  // "Kaala", the field before it
+    QWidget *mantra = dlg.Control(IDC_MANTRA_LINE);
+    auto *nityaDevi = dlg.Control(IDC_NITYA_DEVI);
+    auto *before = dlg.Control(IDC_KAALA);  // "Kaala", the field before it
     before->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(before->hasFocus());
     QTest::keyClick(before, Qt::Key_Tab);
@@ -263,7 +266,7 @@ TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
     const auto key = [](int k) {
         return [k](TestDlg &dlg) {
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(dlg.Control(1033), &press);
+            QApplication::sendEvent(dlg.Control(IDC_NAKSHATRA), &press);
         };
     };
     const ExitCase cases[] = {
@@ -403,13 +406,13 @@ TEST_F(Commands, MenuBarLocationOptionsOkShowsTheNewPlace) {
     StoreFixedMoment();
     TestDlg dlg;
     dlg.OnInitDialog();
-    const QString bangaloreSunrise = dlg.FieldText(1010);
+    const QString bangaloreSunrise = dlg.FieldText(IDC_SUNRISE);
     ASSERT_FALSE(bangaloreSunrise.isEmpty());
     WhenModal([](QDialog &dialog) {
         // Typed as the user may type them: far-out degrees and no zone at all.
-        dialog.findChild<QLineEdit *>(QStringLiteral("1025"))->setText(QStringLiteral("999"));
-        dialog.findChild<QLineEdit *>(QStringLiteral("1029"))->clear();
-        dialog.findChild<QLineEdit *>(QStringLiteral("1030"))->clear();
+        dialog.findChild<QLineEdit *>(QString::number(settingsdlg::IDC_LONG_DEG))->setText(QStringLiteral("999"));
+        dialog.findChild<QLineEdit *>(QString::number(settingsdlg::IDC_ZONE_HOURS))->clear();
+        dialog.findChild<QLineEdit *>(QString::number(settingsdlg::IDC_ZONE_MINUTES))->clear();
         Click(dialog, IDOK);
     });
     dlg.Command(32771)->trigger();
@@ -418,13 +421,13 @@ TEST_F(Commands, MenuBarLocationOptionsOkShowsTheNewPlace) {
     EXPECT_TRUE(SettingsFile().contains("<LongitudeHH>999</LongitudeHH>"));
     EXPECT_TRUE(SettingsFile().contains("<TimeZoneHH></TimeZoneHH>") ||
                 SettingsFile().contains("<TimeZoneHH/>"));
-    EXPECT_NE(dlg.FieldText(1010), bangaloreSunrise);
-    EXPECT_EQ(dlg.FieldText(1004), QStringLiteral("06:00:00"));
-    EXPECT_FALSE(dlg.FieldText(1031).isEmpty());
+    EXPECT_NE(dlg.FieldText(IDC_SUNRISE), bangaloreSunrise);
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), QStringLiteral("06:00:00"));
+    EXPECT_FALSE(dlg.FieldText(IDC_TITHI).isEmpty());
     // Later refreshes of such values go on working too.
     for (int i = 0; i < 3; ++i)
         dlg.RefreshDisplay();
-    EXPECT_EQ(dlg.FieldText(1025), QStringLiteral("07-May-2024"));
+    EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), QStringLiteral("07-May-2024"));
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
 }
 
@@ -434,7 +437,7 @@ TEST_F(Commands, TrayOptionsOnlyRunTheDialog) {
     bool runningDuring = false;
     WhenModal([&](QDialog &dialog) {
         runningDuring = dlg.m_timer.isActive() && dlg.IsContextPrepared();
-        auto *refresh = dialog.findChild<QComboBox *>(QStringLiteral("1064"));
+        auto *refresh = dialog.findChild<QComboBox *>(QString::number(settingsdlg::IDC_REFRESH));
         refresh->setCurrentIndex(4);  // 5 seconds
         Click(dialog, IDOK);
     });
@@ -459,13 +462,13 @@ TEST_F(Commands, MenuBarDateTimeOptionsOkSwitchesToTheFixedMoment) {
     dlg.OnInitDialog();
     ASSERT_TRUE(dlg.m_timer.isActive());
     WhenModal([](QDialog &dialog) {
-        dialog.findChild<QRadioButton *>(QStringLiteral("1071"))->setChecked(true);
+        dialog.findChild<QRadioButton *>(QString::number(datetimedlg::IDC_USER_CLOCK))->setChecked(true);
         Click(dialog, IDOK);
     });
     dlg.Command(32780)->trigger();
     EXPECT_FALSE(dlg.m_timer.isActive());
     EXPECT_TRUE(SettingsFile().contains("<UseUserDateTime>1</UseUserDateTime>"));
-    EXPECT_EQ(dlg.FieldText(1004), g_GlobalSettings.m_strUserTime);
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), g_GlobalSettings.m_strUserTime);
 }
 
 TEST_F(Commands, AboutFromEveryPlaceLeavesTheStateAlone) {

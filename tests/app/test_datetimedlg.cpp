@@ -1,6 +1,7 @@
 // The date and time options dialog on the offscreen platform: what the stored
 // texts open it on, what OK stores, that Cancel writes nothing, and that Enter
 // in an editor does not end it.
+#include "ControlIds.h"
 #include "CDateTimeOptions.h"
 #include "CGlobalSettings.h"
 #include "Clock.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using namespace datetimedlg;
+
 // 2031-08-19 14:15:16 local time: the moment "now" for every dialog here.
 std::time_t PinnedNow() {
     std::tm local{};
@@ -50,11 +53,11 @@ protected:
         SetClockSource(m_oldClock);
         DialogTest::TearDown();
     }
-    static QCalendarWidget *Calendar(const QWidget &dlg) { return Control<QCalendarWidget>(dlg, 1067); }
-    static QTimeEdit *Time(const QWidget &dlg) { return Control<QTimeEdit>(dlg, 1068); }
-    static QRadioButton *SystemClock(const QWidget &dlg) { return Control<QRadioButton>(dlg, 1069); }
-    static QRadioButton *UserClock(const QWidget &dlg) { return Control<QRadioButton>(dlg, 1071); }
-    static QCheckBox *UseLmt(const QWidget &dlg) { return Control<QCheckBox>(dlg, 1073); }
+    static QCalendarWidget *Calendar(const QWidget &dlg) { return Control<QCalendarWidget>(dlg, IDC_CALENDAR); }
+    static QTimeEdit *Time(const QWidget &dlg) { return Control<QTimeEdit>(dlg, IDC_TIME); }
+    static QRadioButton *SystemClock(const QWidget &dlg) { return Control<QRadioButton>(dlg, IDC_SYSTEM_CLOCK); }
+    static QRadioButton *UserClock(const QWidget &dlg) { return Control<QRadioButton>(dlg, IDC_USER_CLOCK); }
+    static QCheckBox *UseLmt(const QWidget &dlg) { return Control<QCheckBox>(dlg, IDC_USE_LMT); }
 
     void Store(const char *date, const char *time, const char *useUser, const char *useLmt) {
         g_GlobalSettings.m_strUserDate = QString::fromLatin1(date);

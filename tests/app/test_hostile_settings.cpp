@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlIds.h"
 #include "CGlobalSettings.h"
 #include "CTevrinDlg.h"
 #include "Clock.h"
@@ -21,6 +22,8 @@
 #include "SettingsFile.h"
 
 namespace {
+
+using namespace mainwindow;
 
 constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
 
@@ -177,17 +180,17 @@ TEST_F(HostileSettings, InitStepShowsAnAlmanacOrItsBoxAndKeepsTheUsersFile) {
             dlg.InitializeDisplay();
             if (m_boxes.isEmpty()) {
                 ASSERT_TRUE(dlg.IsContextPrepared());
-                EXPECT_FALSE(dlg.FieldText(1025).isEmpty()) << "no date line";
+                EXPECT_FALSE(dlg.FieldText(IDC_DATE_LINE).isEmpty()) << "no date line";
                 // A zone, clock or year of some 2e9 hours or years names no
                 // date: then, and only then, the library leaves its texts empty.
                 const bool mayNameNoDate = c.name.rfind("TimeZoneHH ", 0) == 0 ||
                                            c.name.rfind("UserDate ", 0) == 0 ||
                                            c.name.rfind("UserTime ", 0) == 0;
-                const bool noDate = dlg.FieldText(1031).isEmpty();
+                const bool noDate = dlg.FieldText(IDC_TITHI).isEmpty();
                 if (!mayNameNoDate) {
                     EXPECT_FALSE(noDate) << "no tithi";
                 }
-                EXPECT_EQ(dlg.FieldText(1055).isEmpty(), noDate) << "the Sun's line";
+                EXPECT_EQ(dlg.FieldText(IDC_SUN).isEmpty(), noDate) << "the Sun's line";
                 for (const display::FieldInfo &field : display::kFields)
                     EXPECT_FALSE(HasNotANumber(dlg.FieldText(field.controlId)))
                         << field.name << ": " << dlg.FieldText(field.controlId).toStdString();

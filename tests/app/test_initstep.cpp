@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "ControlIds.h"
 #include "CGlobalSettings.h"
 #include "CSettingsDlg.h"
 #include "CTevrinDlg.h"
@@ -19,6 +20,8 @@
 #include "QtTestMain.h"
 
 namespace {
+
+using namespace mainwindow;
 
 constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
 
@@ -73,15 +76,15 @@ TEST_F(InitStep, FirstRunWritesDefaultsShowsBangaloreAndTicksEverySecond) {
     EXPECT_TRUE(dlg.IsContextPrepared());
     EXPECT_TRUE(dlg.m_timer.isActive());
     EXPECT_EQ(dlg.m_timer.interval(), 1000);
-    EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");
-    EXPECT_EQ(dlg.FieldText(1004), "06:00:00");
-    EXPECT_EQ(dlg.FieldText(1082), QString::fromLatin1("24\xB0 11' 50\""));  // Lahiri
+    EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "07-May-2024");
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "06:00:00");
+    EXPECT_EQ(dlg.FieldText(IDC_AYANAMSHA), QString::fromLatin1("24\xB0 11' 50\""));  // Lahiri
     EXPECT_NEAR(dlg.m_context.longitude, 77.0 + 35.0 / 60.0, 1e-9);
 
     // A tick refreshes from the clock.
     SetClockSource([] { return kClockMoment + 5; });
     QTest::qWait(1300);
-    EXPECT_EQ(dlg.FieldText(1004), "06:00:05");
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "06:00:05");
 }
 
 TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
@@ -94,13 +97,13 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_FALSE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.FieldText(1029), "Monday");   // Vaaram: sunrise is 9 s later
-    EXPECT_EQ(dlg.FieldText(1027), "Tuesday");  // Weekday
+    EXPECT_EQ(dlg.FieldText(IDC_VAARAM), "Monday");   // Vaaram: sunrise is 9 s later
+    EXPECT_EQ(dlg.FieldText(IDC_WEEKDAY), "Tuesday");  // Weekday
     // Typed text stays, as nothing refreshes any more.
-    qobject_cast<QLineEdit *>(dlg.Control(1004))->setText("typed");
+    qobject_cast<QLineEdit *>(dlg.Control(IDC_STANDARD_TIME))->setText("typed");
     SetClockSource([] { return kClockMoment + 3600; });
     QTest::qWait(100);
-    EXPECT_EQ(dlg.FieldText(1004), "typed");
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "typed");
 }
 
 TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
@@ -157,10 +160,10 @@ TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {
     EXPECT_FALSE(dlg.IsContextPrepared());
     EXPECT_EQ(dlg.m_context.horaTable, nullptr);
     EXPECT_FALSE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.FieldText(1025), "");
+    EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "");
     // A tick in this state changes nothing.
     dlg.RefreshDisplay();
-    EXPECT_EQ(dlg.FieldText(1004), "");
+    EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "");
 }
 
 TEST_F(InitStep, UnreadableWorkingFolderShowsTheErrorAndRunsNothing) {
@@ -191,7 +194,7 @@ TEST_F(InitStep, LongWorkingFolderIsUsedWhole) {
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_TRUE(std::filesystem::exists(deep / "Tevrin.settings"));
-    EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");  // no ephe here: the built-in model
+    EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "07-May-2024");  // no ephe here: the built-in model
 }
 
 TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
@@ -215,23 +218,26 @@ TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
 TEST_F(InitStep, FontsAndColoursOfTheFields) {
     TestDlg dlg;
     dlg.InitializeDisplay();
-    const QFont large = dlg.Control(1025)->font();
+    const QFont large = dlg.Control(IDC_DATE_LINE)->font();
     EXPECT_TRUE(large.italic());
     EXPECT_EQ(large.weight(), QFont::Bold);
     EXPECT_TRUE(large.fixedPitch());
     EXPECT_EQ(large, dlg.m_pLargeFont->Font());
-    for (int id : {1004, 1027, 1074, 1006, 1082, 1008, 1076, 1010, 1012, 1014, 1016, 1018, 1020,
-                   1022, 1024}) {
+    for (int id : {IDC_STANDARD_TIME, IDC_WEEKDAY, IDC_LOCAL_TIME, IDC_JULIAN_TIME, IDC_AYANAMSHA,
+                   IDC_SIDEREAL_TIME, IDC_SAMVATSARA, IDC_SUNRISE, IDC_SUNSET, IDC_GHATIS_SUNRISE,
+                   IDC_GHATIS_SUNSET, IDC_ASCENDANT, IDC_RAHU_KALAM, IDC_YAMA_KALAM,
+                   IDC_GULIKA_KALAM}) {
         EXPECT_EQ(dlg.Control(id)->font(), dlg.m_pSmallFont->Font()) << id;
         EXPECT_FALSE(dlg.Control(id)->font().italic()) << id;
     }
-    for (int id : {1078, 1031, 1055, 1072, 1002, 1048})
+    for (int id : {IDC_SOLAR_MONTH, IDC_TITHI, IDC_SUN, IDC_KETU, IDC_STANDARD_TIME_LABEL,
+                   IDC_MANTRA_LINE})
         EXPECT_NE(dlg.Control(id)->font().weight(), QFont::Bold) << id;
     auto text = [&](int id) { return dlg.Control(id)->palette().color(QPalette::Text); };
-    EXPECT_EQ(text(1025), QColor(250, 70, 50));
-    EXPECT_EQ(text(1004), QColor(234, 126, 47));
-    EXPECT_EQ(text(1027), dlg.palette().color(QPalette::Text));
-    EXPECT_EQ(text(1078), dlg.palette().color(QPalette::Text));
+    EXPECT_EQ(text(IDC_DATE_LINE), QColor(250, 70, 50));
+    EXPECT_EQ(text(IDC_STANDARD_TIME), QColor(234, 126, 47));
+    EXPECT_EQ(text(IDC_WEEKDAY), dlg.palette().color(QPalette::Text));
+    EXPECT_EQ(text(IDC_SOLAR_MONTH), dlg.palette().color(QPalette::Text));
 }
 
 TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
@@ -241,32 +247,37 @@ TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
     // 42 controls found by id; edits of one column share x and width.
-    for (int id : {1025, 1004, 1027, 1074, 1006, 1082, 1008, 1076, 1010, 1012, 1014, 1016, 1018,
-                   1020, 1022, 1024, 1078, 1080, 1029, 1050, 1031, 1052, 1033, 1054, 1035, 1037,
-                   1039, 1041, 1043, 1045, 1047, 1048, 1056, 1055, 1058, 1060, 1062, 1064, 1066,
-                   1068, 1070, 1072})
+    for (int id : {IDC_DATE_LINE, IDC_STANDARD_TIME, IDC_WEEKDAY, IDC_LOCAL_TIME, IDC_JULIAN_TIME,
+                   IDC_AYANAMSHA, IDC_SIDEREAL_TIME, IDC_SAMVATSARA, IDC_SUNRISE, IDC_SUNSET,
+                   IDC_GHATIS_SUNRISE, IDC_GHATIS_SUNSET, IDC_ASCENDANT, IDC_RAHU_KALAM,
+                   IDC_YAMA_KALAM, IDC_GULIKA_KALAM, IDC_SOLAR_MONTH, IDC_LUNAR_MONTH, IDC_VAARAM,
+                   IDC_VAARADHIPATHI, IDC_TITHI, IDC_TITHI_TATVA, IDC_NAKSHATRA,
+                   IDC_NAKSHATRA_ADHIPATHI, IDC_YOGA, IDC_KARANA, IDC_MUHURTA, IDC_HORA, IDC_KAALA,
+                   IDC_NITYA_DEVI, IDC_CHANDRA_KALA, IDC_MANTRA_LINE, IDC_PLANET_GROUP, IDC_SUN,
+                   IDC_MOON, IDC_MARS, IDC_MERCURY, IDC_JUPITER, IDC_VENUS, IDC_SATURN, IDC_RAHU,
+                   IDC_KETU})
         ASSERT_NE(dlg.Control(id), nullptr) << id;
-    const QRect standard = dlg.Control(1004)->geometry();
-    const QRect solar = dlg.Control(1078)->geometry();
+    const QRect standard = dlg.Control(IDC_STANDARD_TIME)->geometry();
+    const QRect solar = dlg.Control(IDC_SOLAR_MONTH)->geometry();
     EXPECT_EQ(standard, dlg.DialogRect(75, 27, 81, 12));
-    EXPECT_EQ(dlg.Control(1056)->geometry(), dlg.DialogRect(387, 28, 212, 202));
+    EXPECT_EQ(dlg.Control(IDC_PLANET_GROUP)->geometry(), dlg.DialogRect(387, 28, 212, 202));
     // 137 vs 81 units wide: the middle column is that much wider.
     EXPECT_NEAR(double(solar.width()) / standard.width(), 137.0 / 81.0, 0.05);
-    EXPECT_EQ(dlg.Control(1048)->geometry(), dlg.DialogRect(19, 289, 590, 30));
+    EXPECT_EQ(dlg.Control(IDC_MANTRA_LINE)->geometry(), dlg.DialogRect(19, 289, 590, 30));
     // Tab order: ascending ids from 1004.
-    QWidget *w = dlg.Control(1004);
-    int previous = 1004;
+    QWidget *w = dlg.Control(IDC_STANDARD_TIME);
+    int previous = IDC_STANDARD_TIME;
     for (int i = 0; i < 40; ++i) {
         w = w->nextInFocusChain();
         while (!w->property("controlId").isValid() || !qobject_cast<QLineEdit *>(w))
             w = w->nextInFocusChain();
         const int id = w->property("controlId").toInt();
-        if (id == 1004)
+        if (id == IDC_STANDARD_TIME)
             break;
         EXPECT_GT(id, previous);
         previous = id;
     }
-    EXPECT_EQ(previous, 1082);
+    EXPECT_EQ(previous, IDC_AYANAMSHA);
 }
 
 TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
@@ -278,12 +289,12 @@ TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
         stillRunningHidden = dlg.IsModalRunning() && !dlg.isVisible();
         dlg.show();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(dlg.Control(1031), &escape);
+        QApplication::sendEvent(dlg.Control(IDC_TITHI), &escape);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(stillRunningHidden);
     EXPECT_FALSE(dlg.m_bMantraVisible);
-    EXPECT_TRUE(dlg.Control(1048)->isHidden());
+    EXPECT_TRUE(dlg.Control(IDC_MANTRA_LINE)->isHidden());
     EXPECT_EQ(dlg.windowIcon().pixmap(32).toImage().pixelColor(16, 28), QColor(0x1c, 0x5a, 0xa6));
     EXPECT_EQ(dlg.m_nid.icon().pixmap(32).size(), QSize(32, 32));
     EXPECT_FALSE(dlg.m_nid.isVisible());  // the tray icon went with the window
@@ -291,7 +302,7 @@ TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
 
     QTimer::singleShot(50, &dlg, [&] {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(dlg.Control(1004), &enter);
+        QApplication::sendEvent(dlg.Control(IDC_STANDARD_TIME), &enter);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }

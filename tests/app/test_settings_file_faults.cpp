@@ -22,8 +22,11 @@
 #include "CTevrinDlg.h"
 #include "Clock.h"
 #include "ComError.h"
+#include "ControlIds.h"
 #include "MessageBox.h"
 #include "QtTestMain.h"
+
+using namespace mainwindow;
 
 namespace {
 
@@ -65,7 +68,7 @@ int StepFailsWithBoxAndWindowLives(QStringList &boxes, Next next) {
     dlg.InitializeDisplay();
     if (next == Next::ReportsAgain) return boxes.size() == 2 && !dlg.m_timer.isActive() ? 0 : 30 + int(boxes.size());
     if (boxes.size() != 1) return 40 + int(boxes.size());
-    if (!dlg.m_timer.isActive() || dlg.FieldText(1025) != QStringLiteral("07-May-2024")) return 50;
+    if (!dlg.m_timer.isActive() || dlg.FieldText(IDC_DATE_LINE) != QStringLiteral("07-May-2024")) return 50;
     return 0;
 }
 
@@ -130,7 +133,7 @@ TEST_F(SettingsFileFaults, ReadOnlyFolderWithSettingsShowsThemAndKeepsTheFile) {
         TestDlg dlg;
         dlg.InitializeDisplay();
         if (!m_boxes.isEmpty()) return 4;
-        if (!dlg.m_timer.isActive() || dlg.FieldText(1025) != QStringLiteral("07-May-2024")) return 5;
+        if (!dlg.m_timer.isActive() || dlg.FieldText(IDC_DATE_LINE) != QStringLiteral("07-May-2024")) return 5;
         return g_GlobalSettings.GetCity() == QStringLiteral("Chennai, India") ? 0 : 6;
     });
     EXPECT_EQ(status, 0);
@@ -192,7 +195,7 @@ TEST_F(SettingsFileFaults, SettingsFileReplacedByAFolderIsMovedAsideWhole) {
         dlg.InitializeDisplay();
         EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
         EXPECT_TRUE(dlg.m_timer.isActive());
-        EXPECT_EQ(dlg.FieldText(1025), "07-May-2024");
+        EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "07-May-2024");
     }
     EXPECT_TRUE(QFileInfo(Path("Tevrin.settings.bad")).isDir());
     EXPECT_EQ(Read(Path("Tevrin.settings.bad/inside/note.txt")), "mine");
@@ -399,7 +402,7 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
                     if (dlg.m_timer.isActive()) return 12;
                 } else {
                     if (!m_boxes.isEmpty()) return 13;
-                    if (!dlg.m_timer.isActive() || dlg.FieldText(1025) != QStringLiteral("07-May-2024")) return 14;
+                    if (!dlg.m_timer.isActive() || dlg.FieldText(IDC_DATE_LINE) != QStringLiteral("07-May-2024")) return 14;
                 }
             }
             if (c.outcome != Outcome::MovedAside && Fingerprint(settings) != before) return 15;

@@ -1,6 +1,7 @@
 // The location settings dialog on the offscreen platform: the parsing of a
 // chosen place, the fields as the stored settings open them, the search over
 // a small atlas fixture, and what OK and Cancel leave in the settings.
+#include "ControlIds.h"
 #include "CGlobalSettings.h"
 #include "CSettingsDlg.h"
 #include "ComError.h"
@@ -21,6 +22,8 @@
 #include <filesystem>
 
 namespace {
+
+using namespace settingsdlg;
 
 class SettingsDlgTest : public DialogTest {
 protected:
@@ -60,14 +63,14 @@ protected:
     static QString ComboText(const QWidget &dlg, int id) { return Combo(dlg, id)->currentText(); }
     // Types text into the place box and searches it; the opened list is closed.
     static void Search(CSettingsDlg &dlg, const QString &text) {
-        Combo(dlg, 1072)->setEditText(text);
+        Combo(dlg, IDC_CITY)->setEditText(text);
         dlg.OnSearch();
-        Combo(dlg, 1072)->hidePopup();
+        Combo(dlg, IDC_CITY)->hidePopup();
     }
     // The user's choice of the place at position p.
     static void Choose(CSettingsDlg &dlg, int p) {
-        Combo(dlg, 1072)->setCurrentIndex(p);
-        emit Combo(dlg, 1072)->activated(p);
+        Combo(dlg, IDC_CITY)->setCurrentIndex(p);
+        emit Combo(dlg, IDC_CITY)->activated(p);
     }
     static void ClickOk(CSettingsDlg &dlg) {
         QTest::mouseClick(Control<QPushButton>(dlg, IDOK), Qt::LeftButton);
@@ -87,29 +90,29 @@ TEST_F(SettingsDlgTest, OpensOnTheDefaults) {
     CSettingsDlg dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Settings...."));
-    EXPECT_EQ(Edit(dlg, 1025), QStringLiteral("77"));
-    EXPECT_EQ(Edit(dlg, 1026), QStringLiteral("35"));
-    EXPECT_EQ(ComboText(dlg, 1059), QStringLiteral("E"));
-    EXPECT_EQ(Edit(dlg, 1027), QStringLiteral("12"));
-    EXPECT_EQ(Edit(dlg, 1028), QStringLiteral("59"));
-    EXPECT_EQ(ComboText(dlg, 1060), QStringLiteral("N"));
-    EXPECT_EQ(Edit(dlg, 1029), QStringLiteral("5"));
-    EXPECT_EQ(Edit(dlg, 1030), QStringLiteral("30"));
-    EXPECT_EQ(ComboText(dlg, 1061), QStringLiteral("E"));
-    EXPECT_FALSE(Control<QCheckBox>(dlg, 1062)->isChecked());
-    EXPECT_EQ(ComboText(dlg, 1063), QStringLiteral("Lahiri"));
-    EXPECT_EQ(ComboText(dlg, 1064), QStringLiteral("1"));
-    EXPECT_EQ(ComboText(dlg, 1072), QStringLiteral("Bangalore, India"));
-    EXPECT_EQ(Combo(dlg, 1072)->count(), 0);
+    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("77"));
+    EXPECT_EQ(Edit(dlg, IDC_LONG_MIN), QStringLiteral("35"));
+    EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("E"));
+    EXPECT_EQ(Edit(dlg, IDC_LAT_DEG), QStringLiteral("12"));
+    EXPECT_EQ(Edit(dlg, IDC_LAT_MIN), QStringLiteral("59"));
+    EXPECT_EQ(ComboText(dlg, IDC_LAT_DIR), QStringLiteral("N"));
+    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("5"));
+    EXPECT_EQ(Edit(dlg, IDC_ZONE_MINUTES), QStringLiteral("30"));
+    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("E"));
+    EXPECT_FALSE(Control<QCheckBox>(dlg, IDC_DST)->isChecked());
+    EXPECT_EQ(ComboText(dlg, IDC_AYANAMSHA), QStringLiteral("Lahiri"));
+    EXPECT_EQ(ComboText(dlg, IDC_REFRESH), QStringLiteral("1"));
+    EXPECT_EQ(ComboText(dlg, IDC_CITY), QStringLiteral("Bangalore, India"));
+    EXPECT_EQ(Combo(dlg, IDC_CITY)->count(), 0);
 
     // The lists as OnInitDialog fills them.
-    EXPECT_EQ(Combo(dlg, 1059)->count(), 2);
-    EXPECT_EQ(Combo(dlg, 1060)->itemText(1), QStringLiteral("S"));
-    EXPECT_EQ(Combo(dlg, 1063)->count(), 9);
-    ASSERT_EQ(Combo(dlg, 1064)->count(), 60);
-    EXPECT_EQ(Combo(dlg, 1064)->itemText(59), QStringLiteral("60"));
-    EXPECT_TRUE(Combo(dlg, 1072)->isEditable());
-    EXPECT_FALSE(Combo(dlg, 1063)->isEditable());
+    EXPECT_EQ(Combo(dlg, IDC_LONG_DIR)->count(), 2);
+    EXPECT_EQ(Combo(dlg, IDC_LAT_DIR)->itemText(1), QStringLiteral("S"));
+    EXPECT_EQ(Combo(dlg, IDC_AYANAMSHA)->count(), 9);
+    ASSERT_EQ(Combo(dlg, IDC_REFRESH)->count(), 60);
+    EXPECT_EQ(Combo(dlg, IDC_REFRESH)->itemText(59), QStringLiteral("60"));
+    EXPECT_TRUE(Combo(dlg, IDC_CITY)->isEditable());
+    EXPECT_FALSE(Combo(dlg, IDC_AYANAMSHA)->isEditable());
     const auto *help = dlg.findChild<QLabel *>(QStringLiteral("helpText"));
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->text().startsWith(QStringLiteral("If you are not sure about the coordiates")));
@@ -134,7 +137,7 @@ TEST_F(SettingsDlgTest, StoredRefreshIntervalSelectsAndSavesByPosition) {
         g_GlobalSettings.m_strTimeOut = QString::fromLatin1(c.stored);
         CSettingsDlg dlg;
         dlg.show();
-        EXPECT_EQ(Combo(dlg, 1064)->currentIndex(), c.expectedIndex) << c.stored;
+        EXPECT_EQ(Combo(dlg, IDC_REFRESH)->currentIndex(), c.expectedIndex) << c.stored;
         ClickOk(dlg);
         EXPECT_EQ(dlg.result(), IDOK);
         EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QLatin1String(c.savedValue)) << c.stored;
@@ -151,7 +154,7 @@ TEST_F(SettingsDlgTest, StoredAyanamshaSelectsAndSavesByPosition) {
         g_GlobalSettings.m_strAyanamsha = QString::fromLatin1(c.stored);
         CSettingsDlg dlg;
         dlg.show();
-        EXPECT_EQ(Combo(dlg, 1063)->currentIndex(), c.expectedIndex) << c.stored;
+        EXPECT_EQ(Combo(dlg, IDC_AYANAMSHA)->currentIndex(), c.expectedIndex) << c.stored;
         ClickOk(dlg);
         EXPECT_EQ(g_GlobalSettings.m_strAyanamsha, QLatin1String(c.savedValue)) << c.stored;
     }
@@ -166,15 +169,15 @@ TEST_F(SettingsDlgTest, DirectionsAndDaylightSavingCompareExactly) {
     {
         CSettingsDlg dlg;
         dlg.show();
-        EXPECT_EQ(ComboText(dlg, 1059), QStringLiteral("W"));
-        EXPECT_EQ(ComboText(dlg, 1060), QStringLiteral("S"));
-        EXPECT_EQ(ComboText(dlg, 1061), QStringLiteral("W"));
-        EXPECT_FALSE(Control<QCheckBox>(dlg, 1062)->isChecked());
+        EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("W"));
+        EXPECT_EQ(ComboText(dlg, IDC_LAT_DIR), QStringLiteral("S"));
+        EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("W"));
+        EXPECT_FALSE(Control<QCheckBox>(dlg, IDC_DST)->isChecked());
     }
     g_GlobalSettings.m_strDST = QStringLiteral("YES");
     CSettingsDlg dlg;
     dlg.show();
-    EXPECT_TRUE(Control<QCheckBox>(dlg, 1062)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(dlg, IDC_DST)->isChecked());
     ClickOk(dlg);
     EXPECT_EQ(g_GlobalSettings.m_strDST, QStringLiteral("YES"));
     EXPECT_EQ(g_GlobalSettings.m_strLongitudeZone, QStringLiteral("W"));
@@ -186,15 +189,15 @@ TEST_F(SettingsDlgTest, OkStoresTypedTextsUncheckedAndSavesTheFile) {
     g_GlobalSettings.m_strISDefault = QStringLiteral("NO");
     CSettingsDlg dlg;
     dlg.show();
-    auto *degrees = Control<QLineEdit>(dlg, 1025);
+    auto *degrees = Control<QLineEdit>(dlg, IDC_LONG_DEG);
     degrees->clear();
     QTest::keyClicks(degrees, QStringLiteral("999"));
-    Control<QLineEdit>(dlg, 1029)->clear();
-    Control<QLineEdit>(dlg, 1030)->setText(QStringLiteral("x"));
-    Combo(dlg, 1072)->setEditText(QStringLiteral("My Place"));
-    QTest::mouseClick(Control<QCheckBox>(dlg, 1062), Qt::LeftButton);
-    Combo(dlg, 1063)->setCurrentIndex(3);
-    Combo(dlg, 1064)->setCurrentIndex(9);
+    Control<QLineEdit>(dlg, IDC_ZONE_HOURS)->clear();
+    Control<QLineEdit>(dlg, IDC_ZONE_MINUTES)->setText(QStringLiteral("x"));
+    Combo(dlg, IDC_CITY)->setEditText(QStringLiteral("My Place"));
+    QTest::mouseClick(Control<QCheckBox>(dlg, IDC_DST), Qt::LeftButton);
+    Combo(dlg, IDC_AYANAMSHA)->setCurrentIndex(3);
+    Combo(dlg, IDC_REFRESH)->setCurrentIndex(9);
     ClickOk(dlg);
     EXPECT_EQ(dlg.result(), IDOK);
     EXPECT_TRUE(dlg.isHidden());
@@ -228,12 +231,12 @@ TEST_F(SettingsDlgTest, CancelEscAndCloseWriteNothing) {
     for (int how = 0; how < 3; ++how) {
         CSettingsDlg dlg;
         dlg.show();
-        Control<QLineEdit>(dlg, 1025)->setText(QStringLiteral("1"));
-        Combo(dlg, 1072)->setEditText(QStringLiteral("Elsewhere"));
+        Control<QLineEdit>(dlg, IDC_LONG_DEG)->setText(QStringLiteral("1"));
+        Combo(dlg, IDC_CITY)->setEditText(QStringLiteral("Elsewhere"));
         if (how == 0)
             QTest::mouseClick(Control<QPushButton>(dlg, IDCANCEL), Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(Control<QLineEdit>(dlg, 1025), Qt::Key_Escape);
+            QTest::keyClick(Control<QLineEdit>(dlg, IDC_LONG_DEG), Qt::Key_Escape);
         else
             dlg.close();
         EXPECT_EQ(dlg.result(), IDCANCEL) << how;
@@ -245,7 +248,7 @@ TEST_F(SettingsDlgTest, EnterInAFieldActsAsOk) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
-    auto *minutes = Control<QLineEdit>(dlg, 1028);
+    auto *minutes = Control<QLineEdit>(dlg, IDC_LAT_MIN);
     minutes->setText(QStringLiteral("1"));
     QTest::keyClick(minutes, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), IDOK);
@@ -257,7 +260,7 @@ TEST_F(SettingsDlgTest, EnterInThePlaceBoxActsAsOk) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
-    auto *city = Combo(dlg, 1072);
+    auto *city = Combo(dlg, IDC_CITY);
     city->setEditText(QStringLiteral("Typed Place"));
     QTest::keyClick(city->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg.result(), IDOK);
@@ -272,8 +275,8 @@ TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
     CSettingsDlg dlg;
     dlg.show();
     // Texts set by the program are shown whole, beyond the limits.
-    EXPECT_EQ(Edit(dlg, 1025), QStringLiteral("12345"));
-    EXPECT_EQ(Edit(dlg, 1028), QStringLiteral("a59"));
+    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("12345"));
+    EXPECT_EQ(Edit(dlg, IDC_LAT_MIN), QStringLiteral("a59"));
 
     struct TypingCase {
         int id;
@@ -281,12 +284,12 @@ TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
         const char *shown;
     };
     const TypingCase cases[] = {
-        {1025, "1a2b34", "123"},  // digits only, three of them
-        {1026, "abc", "ab"},      // two characters, any kind
-        {1027, "-123", "-12"},    // three characters, a sign allowed
-        {1028, "123", "12"},
-        {1029, "5.5", "5."},
-        {1030, "300", "30"},
+        {IDC_LONG_DEG, "1a2b34", "123"},  // digits only, three of them
+        {IDC_LONG_MIN, "abc", "ab"},      // two characters, any kind
+        {IDC_LAT_DEG, "-123", "-12"},    // three characters, a sign allowed
+        {IDC_LAT_MIN, "123", "12"},
+        {IDC_ZONE_HOURS, "5.5", "5."},
+        {IDC_ZONE_MINUTES, "300", "30"},
     };
     for (const auto &c : cases) {
         auto *edit = Control<QLineEdit>(dlg, c.id);
@@ -301,10 +304,10 @@ TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
-    auto *city = Combo(dlg, 1072);
-    Control<QLineEdit>(dlg, 1026)->setText(QStringLiteral("44"));
+    auto *city = Combo(dlg, IDC_CITY);
+    Control<QLineEdit>(dlg, IDC_LONG_MIN)->setText(QStringLiteral("44"));
     city->setEditText(QStringLiteral("Chen"));
-    QTest::mouseClick(Control<QPushButton>(dlg, 1001), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dlg, IDC_SEARCH), Qt::LeftButton);
     city->hidePopup();
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(city->count(), 2);
@@ -314,28 +317,28 @@ TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
     EXPECT_EQ(dlg.m_strQueryResult,
               QStringLiteral("Chengdu#China#30N40#104E04#8^Chennai#India#13N05#80E17#5.5^"));
     // The search changed no other field.
-    EXPECT_EQ(Edit(dlg, 1026), QStringLiteral("44"));
+    EXPECT_EQ(Edit(dlg, IDC_LONG_MIN), QStringLiteral("44"));
 
     // The user picks the second place.
     Choose(dlg, 1);
     EXPECT_EQ(city->currentText(), QStringLiteral("Chennai, India"));
-    EXPECT_EQ(Edit(dlg, 1025), QStringLiteral("80"));
-    EXPECT_EQ(Edit(dlg, 1026), QStringLiteral("17"));
-    EXPECT_EQ(ComboText(dlg, 1059), QStringLiteral("E"));
-    EXPECT_EQ(Edit(dlg, 1027), QStringLiteral("13"));
-    EXPECT_EQ(Edit(dlg, 1028), QStringLiteral("05"));
-    EXPECT_EQ(ComboText(dlg, 1060), QStringLiteral("N"));
-    EXPECT_EQ(Edit(dlg, 1029), QStringLiteral("05"));
-    EXPECT_EQ(Edit(dlg, 1030), QStringLiteral("30"));
-    EXPECT_EQ(ComboText(dlg, 1061), QStringLiteral("E"));
+    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("80"));
+    EXPECT_EQ(Edit(dlg, IDC_LONG_MIN), QStringLiteral("17"));
+    EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("E"));
+    EXPECT_EQ(Edit(dlg, IDC_LAT_DEG), QStringLiteral("13"));
+    EXPECT_EQ(Edit(dlg, IDC_LAT_MIN), QStringLiteral("05"));
+    EXPECT_EQ(ComboText(dlg, IDC_LAT_DIR), QStringLiteral("N"));
+    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("05"));
+    EXPECT_EQ(Edit(dlg, IDC_ZONE_MINUTES), QStringLiteral("30"));
+    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("E"));
 
     // The first place after it; fields the user changed elsewhere survive.
-    QTest::mouseClick(Control<QCheckBox>(dlg, 1062), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dlg, IDC_DST), Qt::LeftButton);
     Choose(dlg, 0);
     EXPECT_EQ(city->currentText(), QStringLiteral("Chengdu, China"));
-    EXPECT_EQ(Edit(dlg, 1025), QStringLiteral("104"));
-    EXPECT_EQ(Edit(dlg, 1029), QStringLiteral("08"));
-    EXPECT_TRUE(Control<QCheckBox>(dlg, 1062)->isChecked());
+    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("104"));
+    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("08"));
+    EXPECT_TRUE(Control<QCheckBox>(dlg, IDC_DST)->isChecked());
 
     ClickOk(dlg);
     EXPECT_EQ(g_GlobalSettings.m_strCity, QStringLiteral("Chengdu, China"));
@@ -354,12 +357,12 @@ TEST_F(SettingsDlgTest, WestAndSouthPlacesTakeTheirLetters) {
     CSettingsDlg dlg;
     dlg.show();
     Search(dlg, QStringLiteral("sea"));
-    ASSERT_EQ(Combo(dlg, 1072)->count(), 1);
+    ASSERT_EQ(Combo(dlg, IDC_CITY)->count(), 1);
     Choose(dlg, 0);
-    EXPECT_EQ(ComboText(dlg, 1059), QStringLiteral("W"));
-    EXPECT_EQ(Edit(dlg, 1025), QStringLiteral("122"));
-    EXPECT_EQ(ComboText(dlg, 1061), QStringLiteral("W"));
-    EXPECT_EQ(Edit(dlg, 1029), QStringLiteral("08"));
+    EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("W"));
+    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("122"));
+    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("W"));
+    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("08"));
     ClickOk(dlg);
     EXPECT_EQ(g_GlobalSettings.m_strLongitudeZone, QStringLiteral("W"));
     EXPECT_EQ(g_GlobalSettings.m_strTimeZoneZone, QStringLiteral("W"));
@@ -372,7 +375,7 @@ TEST_F(SettingsDlgTest, OkAfterASearchWithoutAChoiceStoresAnEmptyCity) {
     CSettingsDlg dlg;
     dlg.show();
     Search(dlg, QStringLiteral("Ban"));
-    EXPECT_EQ(Combo(dlg, 1072)->count(), 1);
+    EXPECT_EQ(Combo(dlg, IDC_CITY)->count(), 1);
     ClickOk(dlg);
     EXPECT_EQ(g_GlobalSettings.m_strCity, QString());
     EXPECT_EQ(g_GlobalSettings.m_strLongitudeHH, QStringLiteral("77"));
@@ -383,7 +386,7 @@ TEST_F(SettingsDlgTest, ASearchThatFindsNothingChangesNothing) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
-    auto *city = Combo(dlg, 1072);
+    auto *city = Combo(dlg, IDC_CITY);
     Search(dlg, QStringLiteral("Chen"));
     const QString kept = dlg.m_strQueryResult;
     ASSERT_EQ(city->count(), 2);
@@ -401,22 +404,22 @@ TEST_F(SettingsDlgTest, AMissingAtlasReportsAndFindsNothing) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
-    Combo(dlg, 1072)->setEditText(QStringLiteral("Chen"));
+    Combo(dlg, IDC_CITY)->setEditText(QStringLiteral("Chen"));
     dlg.OnSearch();
     ASSERT_EQ(m_boxes.size(), 2);
     EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("Error in querying the location DB::")));
     EXPECT_EQ(m_boxes[1], QStringLiteral("No such location in DB"));
-    EXPECT_EQ(Combo(dlg, 1072)->count(), 0);
+    EXPECT_EQ(Combo(dlg, IDC_CITY)->count(), 0);
 }
 
 TEST_F(SettingsDlgTest, ChoosingWithoutAKeptResultDoesNothing) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
-    Combo(dlg, 1072)->addItem(QStringLiteral("Typed, Nowhere"));
-    emit Combo(dlg, 1072)->activated(0);
-    EXPECT_EQ(Edit(dlg, 1025), QStringLiteral("77"));
-    EXPECT_EQ(ComboText(dlg, 1061), QStringLiteral("E"));
+    Combo(dlg, IDC_CITY)->addItem(QStringLiteral("Typed, Nowhere"));
+    emit Combo(dlg, IDC_CITY)->activated(0);
+    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("77"));
+    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("E"));
 }
 
 TEST_F(SettingsDlgTest, AFailingSaveIsReportedAndTheDialogEnds) {
@@ -425,7 +428,7 @@ TEST_F(SettingsDlgTest, AFailingSaveIsReportedAndTheDialogEnds) {
     std::filesystem::create_directory("Tevrin.settings");
     CSettingsDlg dlg;
     dlg.show();
-    Control<QLineEdit>(dlg, 1025)->setText(QStringLiteral("80"));
+    Control<QLineEdit>(dlg, IDC_LONG_DEG)->setText(QStringLiteral("80"));
     ClickOk(dlg);
     EXPECT_EQ(dlg.result(), IDOK);
     ASSERT_EQ(m_boxes.size(), 1);

@@ -26,11 +26,14 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "ControlIds.h"
 #include "CTevrinApp.h"
 #include "CTevrinDlg.h"
 #include "MessageBoxBinding.h"
 
 namespace {
+
+using namespace mainwindow;
 
 QByteArray Rect(const QRect &r) {
     return QByteArray::number(r.x()) + ' ' + QByteArray::number(r.y()) + ' ' +
@@ -51,7 +54,7 @@ QByteArray Report(CTevrinDlg &dlg) {
     out += "tray " + QByteArray::number(int(QSystemTrayIcon::isSystemTrayAvailable())) + ' ' +
            QByteArray::number(int(dlg.m_nid.isVisible())) + ' ' + Rect(dlg.m_nid.geometry()) + "\n";
     out += "mantra " + QByteArray::number(int(dlg.m_bMantraVisible)) + "\n";
-    for (int id : {1004, 1025, 1010, 1012, 1031})
+    for (int id : {IDC_STANDARD_TIME, IDC_DATE_LINE, IDC_SUNRISE, IDC_SUNSET, IDC_TITHI})
         out += "field " + QByteArray::number(id) + ' ' + dlg.FieldText(id).toUtf8() + "\n";
 
     if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {

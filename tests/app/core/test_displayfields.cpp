@@ -17,6 +17,8 @@ using display::DisplayTexts;
 
 namespace {
 
+using namespace mainwindow;
+
 // 2024-05-07 06:00:00 UTC; the tests run with TZ=UTC.
 constexpr std::time_t kClockMoment = 1715061600;
 
@@ -54,15 +56,6 @@ struct Prepared {
 };
 
 }  // namespace
-
-TEST(FieldTable, FortyOneDistinctFieldsInFillOrder) {
-    EXPECT_EQ(display::kFields.front().controlId, 1025);
-    EXPECT_EQ(display::kFields[31].controlId, 1048);  // the mantra line ends the first part
-    EXPECT_EQ(display::kFields.back().controlId, 1072);
-    for (int i = 0; i < display::kFieldCount; ++i)
-        EXPECT_EQ(display::FieldIndex(display::kFields[i].controlId), i) << i;
-    EXPECT_EQ(display::FieldIndex(1002), -1);  // a label
-}
 
 TEST(NameTables, BoundedLookups) {
     EXPECT_STREQ(display::MonthAbbreviation(0), "");
@@ -222,10 +215,10 @@ TEST(CalculateTexts, DateLineStandardTimeAndFormats) {
         settings.m_strUserDate = c.date;
         settings.m_strUserTime = c.time;
         const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
-        EXPECT_EQ(Field(texts, 1025), c.dateLine) << c.date;
-        EXPECT_EQ(Field(texts, 1004), c.standardTime) << c.time;
+        EXPECT_EQ(Field(texts, IDC_DATE_LINE), c.dateLine) << c.date;
+        EXPECT_EQ(Field(texts, IDC_STANDARD_TIME), c.standardTime) << c.time;
         // "%11.8f" of the Julian day.
-        EXPECT_EQ(Field(texts, 1006), QString::asprintf("%11.8f", prepared.context.julianDayUT));
+        EXPECT_EQ(Field(texts, IDC_JULIAN_TIME), QString::asprintf("%11.8f", prepared.context.julianDayUT));
     }
 }
 
@@ -235,15 +228,15 @@ TEST(CalculateTexts, GhatisSinceSunsetOnlyAfterSunset) {
     for (const char *time : {"12:00:00", "06:30:00"}) {  // between sunrise and sunset
         settings.m_strUserTime = time;
         const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
-        EXPECT_EQ(Field(texts, 1016), "------") << time;
-        EXPECT_NE(Field(texts, 1014), "------") << time;
+        EXPECT_EQ(Field(texts, IDC_GHATIS_SUNSET), "------") << time;
+        EXPECT_NE(Field(texts, IDC_GHATIS_SUNRISE), "------") << time;
     }
     settings.m_strUserTime = "21:00:00";
     const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
     const double ghatis = Zodrel_GetGhatisSinceSunSet(21.0, prepared.context.sunrise,
                                                       prepared.context.sunset);
     ASSERT_GT(ghatis, 0.0);
-    EXPECT_EQ(Field(texts, 1016), QString::asprintf("%02.3f", ghatis));
+    EXPECT_EQ(Field(texts, IDC_GHATIS_SUNSET), QString::asprintf("%02.3f", ghatis));
 }
 
 TEST(CalculateTexts, LatinOneDegreeSignAndAscendantStored) {
@@ -257,10 +250,10 @@ TEST(CalculateTexts, LatinOneDegreeSignAndAscendantStored) {
                               prepared.context.longitude, prepared.context.epheFlags,
                               &ascendant, text);
     EXPECT_DOUBLE_EQ(prepared.context.lagnaLongitude, ascendant);
-    EXPECT_EQ(Field(texts, 1018), QString::fromLatin1(text));
+    EXPECT_EQ(Field(texts, IDC_ASCENDANT), QString::fromLatin1(text));
     // Byte 176 arrives as U+00B0, not as a broken UTF-8 sequence.
-    EXPECT_TRUE(Field(texts, 1082).contains(QChar(0x00B0))) << Field(texts, 1082).toStdString();
-    EXPECT_TRUE(Field(texts, 1055).contains(QChar(0x00B0))) << Field(texts, 1055).toStdString();
+    EXPECT_TRUE(Field(texts, IDC_AYANAMSHA).contains(QChar(0x00B0))) << Field(texts, IDC_AYANAMSHA).toStdString();
+    EXPECT_TRUE(Field(texts, IDC_SUN).contains(QChar(0x00B0))) << Field(texts, IDC_SUN).toStdString();
 }
 
 TEST(CalculateTexts, MissingEphemerisFolderStillGivesAnAlmanac) {
@@ -269,9 +262,9 @@ TEST(CalculateTexts, MissingEphemerisFolderStillGivesAnAlmanac) {
     Prepared prepared(path.constData());
     CGlobalSettings settings = Defaults();
     const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
-    EXPECT_EQ(Field(texts, 1025), "07-May-2024");
-    EXPECT_FALSE(Field(texts, 1031).isEmpty());   // tithi
-    EXPECT_FALSE(Field(texts, 1055).isEmpty());   // the Sun
+    EXPECT_EQ(Field(texts, IDC_DATE_LINE), "07-May-2024");
+    EXPECT_FALSE(Field(texts, IDC_TITHI).isEmpty());   // tithi
+    EXPECT_FALSE(Field(texts, IDC_SUN).isEmpty());   // the Sun
     EXPECT_GT(prepared.context.sunrise, 5.5);
     EXPECT_LT(prepared.context.sunrise, 6.5);
     Zodrel_CloseEx(&prepared.context);
@@ -285,8 +278,9 @@ TEST(CalculateTexts, ClearedRecordGivesNoLibraryTexts) {
     CGlobalSettings settings = Defaults();
     AlmanacContext context{};
     const DisplayTexts texts = display::RefreshTexts(settings, context);
-    EXPECT_EQ(Field(texts, 1025), "07-May-2024");  // the program's own texts
-    for (int id : {1082, 1076, 1020, 1031, 1033, 1045, 1048, 1055, 1072})
+    EXPECT_EQ(Field(texts, IDC_DATE_LINE), "07-May-2024");  // the program's own texts
+    for (int id : {IDC_AYANAMSHA, IDC_SAMVATSARA, IDC_RAHU_KALAM, IDC_TITHI, IDC_NAKSHATRA,
+                   IDC_NITYA_DEVI, IDC_MANTRA_LINE, IDC_SUN, IDC_KETU})
         EXPECT_EQ(Field(texts, id), "") << id;
 }
 
@@ -312,32 +306,70 @@ TEST(CalculateTexts, ClearedRecordGivesNoLibraryTexts) {
 //    equation of time of +3:28 on 7 May, 05:43:48.
 //  - The ascendant just before sunrise lies just behind the Sun: 22°42'57" Ar.
 TEST(CalculateTexts, FullMomentBangalore) {
-    const char *const expected[display::kFieldCount] = {
-        "07-May-2024", "06:00:00", "05:43:48", "2460437.52083333", "24\xB0 11' 50\"",
-        "20:41:43", "Krodhi", "06:00:30", "18:32:09", "59.979", "28.660",
-        "22\xB0 Ar 42'57\"", "Tuesday", "07:34:27 to 09:08:25", "10:42:22 to 12:16:19",
-        "13:50:17 to 15:24:14", "Mesha", "Madhu/Chaitra", "Monday", "Moon",
-        "Kr Chaturdasi (Ve) till 11:41:43", "Rkta - Vaayu", "Ashvini  3P (Ke) till 15:32:22",
-        "Aswini Kumar", "Aayushmaan (Ke) till 20:58:07", "Sakuna (Ma) till 11:41:43",
-        "Maruta/Samdram (Swati) till 06:00:09", "Jupiter till 06:00:09", "Saturn till 06:00:09",
-        "Bhaga Maalini ", "Poosha", nullptr /* the mantra, below */,
-        "22\xB0 Ar 45'39\"   Bharani  3P", "07\xB0 Ar 30'50\"   Ashvini  3P",
-        "10\xB0 Pi 42'59\"   U Bhadrapada  3P", "26\xB0 Pi 46'42\"   Revati 4P",
-        "01\xB0 Ta 20'46\"   Krittika  2P", "15\xB0 Ar 06'20\"   Bharani  1P",
-        "22\xB0 Aq 57'09\"   P Bhadrapada  1P", "19\xB0 Pi 57'18\"   Revati 1P",
-        "19\xB0 Vi 57'18\"   Hasta  3P",
+    // Each field's text under its control's id, in the order of filling.
+    struct Expected {
+        int id;
+        const char *text;  // null: the mantra, below
     };
+    const Expected expected[] = {
+        {IDC_DATE_LINE, "07-May-2024"},
+        {IDC_STANDARD_TIME, "06:00:00"},
+        {IDC_LOCAL_TIME, "05:43:48"},
+        {IDC_JULIAN_TIME, "2460437.52083333"},
+        {IDC_AYANAMSHA, "24\xB0 11' 50\""},
+        {IDC_SIDEREAL_TIME, "20:41:43"},
+        {IDC_SAMVATSARA, "Krodhi"},
+        {IDC_SUNRISE, "06:00:30"},
+        {IDC_SUNSET, "18:32:09"},
+        {IDC_GHATIS_SUNRISE, "59.979"},
+        {IDC_GHATIS_SUNSET, "28.660"},
+        {IDC_ASCENDANT, "22\xB0 Ar 42'57\""},
+        {IDC_WEEKDAY, "Tuesday"},
+        {IDC_RAHU_KALAM, "07:34:27 to 09:08:25"},
+        {IDC_YAMA_KALAM, "10:42:22 to 12:16:19"},
+        {IDC_GULIKA_KALAM, "13:50:17 to 15:24:14"},
+        {IDC_SOLAR_MONTH, "Mesha"},
+        {IDC_LUNAR_MONTH, "Madhu/Chaitra"},
+        {IDC_VAARAM, "Monday"},
+        {IDC_VAARADHIPATHI, "Moon"},
+        {IDC_TITHI, "Kr Chaturdasi (Ve) till 11:41:43"},
+        {IDC_TITHI_TATVA, "Rkta - Vaayu"},
+        {IDC_NAKSHATRA, "Ashvini  3P (Ke) till 15:32:22"},
+        {IDC_NAKSHATRA_ADHIPATHI, "Aswini Kumar"},
+        {IDC_YOGA, "Aayushmaan (Ke) till 20:58:07"},
+        {IDC_KARANA, "Sakuna (Ma) till 11:41:43"},
+        {IDC_MUHURTA, "Maruta/Samdram (Swati) till 06:00:09"},
+        {IDC_HORA, "Jupiter till 06:00:09"},
+        {IDC_KAALA, "Saturn till 06:00:09"},
+        {IDC_NITYA_DEVI, "Bhaga Maalini "},
+        {IDC_CHANDRA_KALA, "Poosha"},
+        {IDC_MANTRA_LINE, nullptr},
+        {IDC_SUN, "22\xB0 Ar 45'39\"   Bharani  3P"},
+        {IDC_MOON, "07\xB0 Ar 30'50\"   Ashvini  3P"},
+        {IDC_MARS, "10\xB0 Pi 42'59\"   U Bhadrapada  3P"},
+        {IDC_MERCURY, "26\xB0 Pi 46'42\"   Revati 4P"},
+        {IDC_JUPITER, "01\xB0 Ta 20'46\"   Krittika  2P"},
+        {IDC_VENUS, "15\xB0 Ar 06'20\"   Bharani  1P"},
+        {IDC_SATURN, "22\xB0 Aq 57'09\"   P Bhadrapada  1P"},
+        {IDC_RAHU, "19\xB0 Pi 57'18\"   Revati 1P"},
+        {IDC_KETU, "19\xB0 Vi 57'18\"   Hasta  3P"},
+    };
+    static_assert(std::size(expected) == display::kFieldCount);
     Prepared prepared;
     CGlobalSettings settings = Defaults();
     ASSERT_EQ(settings.GetAyanamsha(), "1");
     const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
     for (int i = 0; i < display::kFieldCount; ++i) {
-        if (!expected[i])
-            continue;
-        EXPECT_EQ(texts[i], QString::fromLatin1(expected[i]))
-            << display::kFields[i].name << ": " << texts[i].toStdString();
+        const Expected &e = expected[i];
+        // The window finds each text by its control's id and fills in this order.
+        EXPECT_EQ(display::FieldIndex(e.id), i) << e.id;
+        if (e.text) {
+            EXPECT_EQ(Field(texts, e.id), QString::fromLatin1(e.text))
+                << display::kFields[i].name << ": " << texts[i].toStdString();
+        }
     }
-    const QString mantra = Field(texts, 1048);
+    EXPECT_EQ(display::FieldIndex(IDC_STANDARD_TIME_LABEL), -1);  // a label has no text
+    const QString mantra = Field(texts, IDC_MANTRA_LINE);
     EXPECT_TRUE(mantra.startsWith("(AIE) Aim Hreem Shreem Aim Bhagabhuge")) << mantra.toStdString();
     EXPECT_TRUE(mantra.endsWith("Bhagamalini Nitya Shri Paduka Pujayami Tarpayami Namah"));
 
