@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <pwd.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/stat.h>
@@ -36,15 +37,50 @@ struct TestDlg : CTevrinDlg {
     ~TestDlg() override { Zodrel_CloseEx(&m_context); }
 };
 
+// A child's verdict: empty when all held, else what failed.
+using Verdict = std::string;
+
 // Runs body in a child process (privileges dropped there stay there) and
-// returns its exit status, or -signal.
-int RunInChild(const std::function<int()> &body) {
+// returns its verdict, sent back through a pipe; a child that dies says how.
+Verdict RunInChild(const std::function<Verdict()> &body) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe to the child";
     std::fflush(nullptr);
     const pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0) {
+        close(channel[0]);
+        const Verdict verdict = body();
+        const ssize_t written = write(channel[1], verdict.data(), verdict.size());
+        _exit(written == ssize_t(verdict.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    Verdict verdict;
+    char buffer[256];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        verdict.append(buffer, size_t(n));
+    close(channel[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    if (WIFSIGNALED(status))
+        return verdict + "child killed by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return verdict + "child could not report its verdict";
+    return verdict;
+}
+
+std::string Boxes(const QStringList &boxes) {
+    return std::to_string(boxes.size()) + " box(es): \"" + boxes.join("\" | \"").toStdString() + "\"";
+}
+
+// The outcome of a step that should have shown the almanac with its timer.
+Verdict ShowsAlmanac(const CTevrinDlg &dlg) {
+    if (!dlg.m_timer.isActive())
+        return "no refresh timer runs";
+    const QString date = dlg.FieldText(IDC_DATE_LINE);
+    if (date != QStringLiteral("07-May-2024"))
+        return "date line \"" + date.toStdString() + "\", expected \"07-May-2024\"";
+    return {};
 }
 
 // As root, become nobody, for whom a 0555 folder is read-only.
@@ -54,23 +90,41 @@ bool DropPrivileges() {
     return nobody && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
 }
 
+// A full disk as a process sees it: files cannot grow past 100 bytes.
+bool FullDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // Child's verdict on one init step that must fail with the COM box and leave
-// the window usable: 0 when it did. A failed save leaves the defaults in
-// memory, so the next step (Restore) shows them; a failed load reports again.
+// the window usable. A failed save leaves the defaults in memory, so the next
+// step (Restore) shows them; a failed load reports again.
 enum class Next { ShowsDefaults, ReportsAgain };
-int StepFailsWithBoxAndWindowLives(QStringList &boxes, Next next) {
+Verdict StepFailsWithBoxAndWindowLives(QStringList &boxes, Next next) {
     TestDlg dlg;
     dlg.InitializeDisplay();
-    if (boxes.size() != 1) return 10 + int(boxes.size());
-    if (!boxes[0].startsWith(QStringLiteral("COM ERROR ")) || boxes[0].size() <= 10) return 20;
-    if (dlg.m_timer.isActive()) return 21;
+    if (boxes.size() != 1)
+        return "failed step: expected one COM ERROR box, got " + Boxes(boxes);
+    if (!boxes[0].startsWith(QStringLiteral("COM ERROR ")) || boxes[0].size() <= 10)
+        return "failed step: expected a COM ERROR box with a text, got " + Boxes(boxes);
+    if (dlg.m_timer.isActive())
+        return "failed step: the refresh timer runs";
     dlg.RefreshDisplay();  // a tick does nothing harmful
     dlg.InitializeDisplay();
-    if (next == Next::ReportsAgain) return boxes.size() == 2 && !dlg.m_timer.isActive() ? 0 : 30 + int(boxes.size());
-    if (boxes.size() != 1) return 40 + int(boxes.size());
-    if (!dlg.m_timer.isActive() || dlg.FieldText(IDC_DATE_LINE) != QStringLiteral("07-May-2024")) return 50;
-    return 0;
+    if (next == Next::ReportsAgain) {
+        if (boxes.size() != 2)
+            return "next step: expected a second box, got " + Boxes(boxes);
+        return dlg.m_timer.isActive() ? "next step: the refresh timer runs" : Verdict();
+    }
+    if (boxes.size() != 1)
+        return "next step: expected no new box, got " + Boxes(boxes);
+    const Verdict shown = ShowsAlmanac(dlg);
+    return shown.empty() ? shown : "next step: " + shown;
 }
+
+constexpr const char *kCannotDrop = "could not become nobody";
+constexpr const char *kCannotLimit = "could not set the file-size limit";
 
 class SettingsFileFaults : public DialogTest {
 protected:
@@ -118,9 +172,11 @@ protected:
 TEST_F(SettingsFileFaults, ReadOnlyFolderOnAFirstRunReportsAndWritesNothing) {
     const QStringList before = Entries();
     ASSERT_EQ(chmod(m_dir.path().toLocal8Bit().constData(), 0555), 0);
-    const int status = RunInChild(
-        [this] { return DropPrivileges() ? StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults) : 3; });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunInChild([this] {
+                  return DropPrivileges() ? StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults)
+                                          : kCannotDrop;
+              }),
+              "");
     EXPECT_EQ(Entries(), before);  // no settings file, no temporary file
 }
 
@@ -128,15 +184,21 @@ TEST_F(SettingsFileFaults, ReadOnlyFolderWithSettingsShowsThemAndKeepsTheFile) {
     const QByteArray stored = SavedSettings();
     const QStringList before = Entries();
     ASSERT_EQ(chmod(m_dir.path().toLocal8Bit().constData(), 0555), 0);
-    const int status = RunInChild([this] {
-        if (!DropPrivileges()) return 3;
+    const Verdict verdict = RunInChild([this]() -> Verdict {
+        if (!DropPrivileges())
+            return kCannotDrop;
         TestDlg dlg;
         dlg.InitializeDisplay();
-        if (!m_boxes.isEmpty()) return 4;
-        if (!dlg.m_timer.isActive() || dlg.FieldText(IDC_DATE_LINE) != QStringLiteral("07-May-2024")) return 5;
-        return g_GlobalSettings.GetCity() == QStringLiteral("Chennai, India") ? 0 : 6;
+        if (!m_boxes.isEmpty())
+            return "expected no box, got " + Boxes(m_boxes);
+        if (Verdict shown = ShowsAlmanac(dlg); !shown.empty())
+            return shown;
+        const QString city = g_GlobalSettings.GetCity();
+        if (city != QStringLiteral("Chennai, India"))
+            return "city \"" + city.toStdString() + "\", expected the stored \"Chennai, India\"";
+        return {};
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(verdict, "");
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(Read(Path("Tevrin.settings")), stored);
 }
@@ -149,9 +211,11 @@ TEST_F(SettingsFileFaults, ReadOnlyFolderWithADamagedFileKeepsIt) {
     chmod(Path("Tevrin.settings").toLocal8Bit().constData(), 0644);
     const QStringList before = Entries();
     ASSERT_EQ(chmod(m_dir.path().toLocal8Bit().constData(), 0555), 0);
-    const int status = RunInChild(
-        [this] { return DropPrivileges() ? StepFailsWithBoxAndWindowLives(m_boxes, Next::ReportsAgain) : 3; });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunInChild([this] {
+                  return DropPrivileges() ? StepFailsWithBoxAndWindowLives(m_boxes, Next::ReportsAgain)
+                                          : kCannotDrop;
+              }),
+              "");
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(Read(Path("Tevrin.settings")), damaged);
 }
@@ -160,13 +224,9 @@ TEST_F(SettingsFileFaults, ReadOnlyFolderWithADamagedFileKeepsIt) {
 // (EFBIG, with SIGXFSZ ignored as a daemon would see ENOSPC).
 TEST_F(SettingsFileFaults, FullDiskOnAFirstRunReportsAndLeavesNoPartialFile) {
     const QStringList before = Entries();
-    const int status = RunInChild([this] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-        return StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults);
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunInChild([this] { return FullDisk() ? StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults)
+                                                    : kCannotLimit; }),
+              "");
     EXPECT_EQ(Entries(), before);
 }
 
@@ -175,13 +235,9 @@ TEST_F(SettingsFileFaults, FullDiskOnAFirstRunReportsAndLeavesNoPartialFile) {
 // the defaults fails without leaving a partial file.
 TEST_F(SettingsFileFaults, FullDiskKeepsTheOldFileWhole) {
     const QByteArray stored = SavedSettings([](CGlobalSettings &s) { s.m_strISDefault = QStringLiteral("NO"); });
-    const int status = RunInChild([this] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-        return StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults);
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunInChild([this] { return FullDisk() ? StepFailsWithBoxAndWindowLives(m_boxes, Next::ShowsDefaults)
+                                                    : kCannotLimit; }),
+              "");
     EXPECT_EQ(Entries(), QStringList({"ephe", "Tevrin.settings.bad"}));
     EXPECT_EQ(Read(Path("Tevrin.settings.bad")), stored);
 }
