@@ -9,7 +9,7 @@
 #include "Clock.h"
 #include "MessageBox.h"
 #include "MessageBoxBinding.h"
-#include "QtTestMain.h"
+#include "MainWindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,36 +31,10 @@ namespace {
 
 using namespace mainwindow;
 
-constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
-
-// The window leaves its record to the shut-down paths; tests that end without
-// one release it here.
-struct TestDlg : CTevrinDlg {
-    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
-};
-
-class Commands : public DialogTest {
+class Commands : public MainWindowTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
-        m_oldClock = SetClockSource([] { return kClockMoment; });
-    }
-    void TearDown() override {
-        SetClockSource(m_oldClock);
-        DialogTest::TearDown();
-        g_GlobalSettings = CGlobalSettings();
-    }
-
-    // Settings as a previous run left them: the defaults, then change.
-    static void Store(const std::function<void(CGlobalSettings &)> &change) {
-        CGlobalSettings settings;
-        settings.SetDefaults();
-        change(settings);
-        SaveSettings(settings);
-    }
     static void StoreFixedMoment() {
-        Store([](CGlobalSettings &s) {
+        StoreSettings([](CGlobalSettings &s) {
             s.m_strUseUserDateTime = QStringLiteral("1");
             s.m_strUserDate = QStringLiteral("2024-05-07");
             s.m_strUserTime = QStringLiteral("06:00:00");
@@ -97,7 +71,6 @@ protected:
         return dlg.DoModal();
     }
 
-    ClockSource m_oldClock;
 };
 
 struct Item {
@@ -277,7 +250,7 @@ TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
         {"Esc", key(Qt::Key_Escape), IDCANCEL, false, false, false, 0},
     };
     for (const auto &c : cases) {
-        Store([](CGlobalSettings &) {});
+        StoreSettings([](CGlobalSettings &) {});
         const QByteArray before = SettingsFile();
         TestDlg dlg;
         const int result = RunModal(dlg, [&] {
@@ -319,7 +292,7 @@ TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise
              SetMessageBoxHandler(recorder);
          }},
     };
-    Store([](CGlobalSettings &) {});
+    StoreSettings([](CGlobalSettings &) {});
     TestDlg dlg;
     dlg.InitializeDisplay();
     for (const auto &c : cases) {
@@ -343,7 +316,7 @@ TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise
 }
 
 TEST_F(Commands, CloseWithAFailingSaveReportsAndStillEnds) {
-    Store([](CGlobalSettings &) {});
+    StoreSettings([](CGlobalSettings &) {});
     TestDlg dlg;
     const int result = RunModal(dlg, [&] {
         // The settings file's place is taken by a folder: the save fails.
@@ -359,7 +332,7 @@ TEST_F(Commands, CloseWithAFailingSaveReportsAndStillEnds) {
 }
 
 TEST_F(Commands, CloseWhileHiddenSavesAndEnds) {
-    Store([](CGlobalSettings &) {});
+    StoreSettings([](CGlobalSettings &) {});
     TestDlg dlg;
     const int result = RunModal(dlg, [&] {
         dlg.hide();
@@ -386,7 +359,7 @@ TEST_F(Commands, MenuBarOptionsStopEverythingAndRunTheInitStepAfterCancel) {
     dlg.OnInitDialog();
     ASSERT_TRUE(dlg.m_timer.isActive());
     // A change on disk that only the init step after the dialog can pick up.
-    Store([](CGlobalSettings &s) { s.m_strTimeOut = QStringLiteral("5"); });
+    StoreSettings([](CGlobalSettings &s) { s.m_strTimeOut = QStringLiteral("5"); });
     for (int id : {32771, 32780}) {
         bool stoppedDuring = false;
         WhenModal([&](QDialog &dialog) {

@@ -18,13 +18,18 @@
 #include "Clock.h"
 #include "DisplayFields.h"
 #include "MessageBox.h"
+<<<<<<< HEAD
 #include "QtTestMain.h"
 #include "SettingsFile.h"
+=======
+#include "MainWindowTest.h"
+>>>>>>> 9a06db7 (One main-window fixture for the commands, init-step, hostile-settings and settings-file tests)
 
 namespace {
 
 using namespace mainwindow;
 
+<<<<<<< HEAD
 constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
 
 struct TestDlg : CTevrinDlg {
@@ -33,6 +38,9 @@ struct TestDlg : CTevrinDlg {
 
 // The 18 elements in storing order with the first-run values, on the
 // fixed moment 2024-05-07 06:00:00.
+=======
+// The 18 elements in storing order with the defaults' values.
+>>>>>>> 9a06db7 (One main-window fixture for the commands, init-step, hostile-settings and settings-file tests)
 struct Element {
     std::string name;
     QByteArray value;
@@ -137,25 +145,14 @@ bool HasNotANumber(const QString &text) {
     return false;
 }
 
-class HostileSettings : public DialogTest {
+class HostileSettings : public MainWindowTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
-        m_previousClock = SetClockSource([] { return kClockMoment; });
-    }
-    void TearDown() override {
-        SetClockSource(m_previousClock);
-        DialogTest::TearDown();
-        g_GlobalSettings = CGlobalSettings();
-    }
     QString Path(const char *name) const { return QDir(m_dir.path()).filePath(QString::fromLatin1(name)); }
     static QByteArray Read(const QString &path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    ClockSource m_previousClock;
 };
 
 }  // namespace

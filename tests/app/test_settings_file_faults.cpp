@@ -25,17 +25,11 @@
 #include "ComError.h"
 #include "ControlIds.h"
 #include "MessageBox.h"
-#include "QtTestMain.h"
+#include "MainWindowTest.h"
 
 using namespace mainwindow;
 
 namespace {
-
-constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
-
-struct TestDlg : CTevrinDlg {
-    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
-};
 
 // A child's verdict: empty when all held, else what failed.
 using Verdict = std::string;
@@ -126,19 +120,15 @@ Verdict StepFailsWithBoxAndWindowLives(QStringList &boxes, Next next) {
 constexpr const char *kCannotDrop = "could not become nobody";
 constexpr const char *kCannotLimit = "could not set the file-size limit";
 
-class SettingsFileFaults : public DialogTest {
+class SettingsFileFaults : public MainWindowTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
-        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
-        m_previousClock = SetClockSource([] { return kClockMoment; });
+        MainWindowTest::SetUp();
         chmod(m_dir.path().toLocal8Bit().constData(), 0755);  // nobody may enter
     }
     void TearDown() override {
         chmod(m_dir.path().toLocal8Bit().constData(), 0700);
-        SetClockSource(m_previousClock);
-        DialogTest::TearDown();
-        g_GlobalSettings = CGlobalSettings();
+        MainWindowTest::TearDown();
     }
     QString Path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
     QStringList Entries() const {
@@ -164,7 +154,6 @@ protected:
         return Read(Path("Tevrin.settings"));
     }
 
-    ClockSource m_previousClock;
 };
 
 }  // namespace
@@ -445,38 +434,43 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
         const QByteArray targetBefore = Fingerprint(linkTarget);
         ASSERT_NE(before, "missing");
 
-        const int status = RunInChild([&] {
-            if (c.prepareChild && !c.prepareChild(dir.path())) return 99;
+        constexpr const char *kCannotSetUp = "cannot be set up here";
+        const Verdict verdict = RunInChild([&]() -> Verdict {
+            if (c.prepareChild && !c.prepareChild(dir.path())) return kCannotSetUp;
             g_GlobalSettings = CGlobalSettings();
             m_boxes.clear();
             {
                 TestDlg dlg;
                 dlg.InitializeDisplay();
-                if (g_GlobalSettings.GetCity() != QString::fromUtf8(c.city)) return 10;
+                const QString city = g_GlobalSettings.GetCity();
+                if (city != QString::fromUtf8(c.city))
+                    return "city \"" + city.toStdString() + "\", expected \"" + c.city + "\"";
                 if (c.outcome == Outcome::KeptWithBox) {
-                    if (m_boxes.size() != 1 || !m_boxes[0].startsWith("COM ERROR Tevrin.settings")) return 11;
-                    if (dlg.m_timer.isActive()) return 12;
+                    if (m_boxes.size() != 1 || !m_boxes[0].startsWith("COM ERROR Tevrin.settings"))
+                        return "expected one COM ERROR Tevrin.settings box, got " + Boxes(m_boxes);
+                    if (dlg.m_timer.isActive()) return "the refresh timer runs after the failed step";
                 } else {
-                    if (!m_boxes.isEmpty()) return 13;
-                    if (!dlg.m_timer.isActive() || dlg.FieldText(IDC_DATE_LINE) != QStringLiteral("07-May-2024")) return 14;
+                    if (!m_boxes.isEmpty()) return "expected no box, got " + Boxes(m_boxes);
+                    if (Verdict shown = ShowsAlmanac(dlg); !shown.empty()) return shown;
                 }
             }
-            if (c.outcome != Outcome::MovedAside && Fingerprint(settings) != before) return 15;
+            if (c.outcome != Outcome::MovedAside && Fingerprint(settings) != before)
+                return "the file at Tevrin.settings changed: " + Fingerprint(settings).toStdString();
             // A later save (as Close makes) replaces only what was read.
             try {
                 SaveSettings(g_GlobalSettings);
             } catch (const CComError &) {
-                return c.outcome == Outcome::KeptWithBox ? 0 : 20;
+                return c.outcome == Outcome::KeptWithBox ? Verdict() : "the later save failed";
             }
-            return c.outcome == Outcome::KeptWithBox ? 21 : 0;
+            return c.outcome == Outcome::KeptWithBox ? "the later save wrote over a file it never read" : Verdict();
         });
         chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        if (status == 99) {
+        if (verdict == kCannotSetUp) {
             // Not GTest's skip marker: the other cases of the table did run.
             std::printf("case %s not run: it cannot be set up here\n", c.name);
             continue;
         }
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(verdict, "");
         switch (c.outcome) {
         case Outcome::MovedAside:
             EXPECT_EQ(Fingerprint(bad), before);
