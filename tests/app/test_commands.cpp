@@ -70,7 +70,6 @@ protected:
         QTimer::singleShot(10000, &dlg, [&dlg] { dlg.EndDialog(-1); });
         return dlg.DoModal();
     }
-
 };
 
 struct Item {

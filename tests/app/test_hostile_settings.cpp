@@ -18,29 +18,15 @@
 #include "Clock.h"
 #include "DisplayFields.h"
 #include "MessageBox.h"
-<<<<<<< HEAD
-#include "QtTestMain.h"
-#include "SettingsFile.h"
-=======
 #include "MainWindowTest.h"
->>>>>>> 9a06db7 (One main-window fixture for the commands, init-step, hostile-settings and settings-file tests)
+#include "SettingsFile.h"
 
 namespace {
 
 using namespace mainwindow;
 
-<<<<<<< HEAD
-constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
-
-struct TestDlg : CTevrinDlg {
-    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
-};
-
 // The 18 elements in storing order with the first-run values, on the
 // fixed moment 2024-05-07 06:00:00.
-=======
-// The 18 elements in storing order with the defaults' values.
->>>>>>> 9a06db7 (One main-window fixture for the commands, init-step, hostile-settings and settings-file tests)
 struct Element {
     std::string name;
     QByteArray value;
@@ -152,7 +138,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
 };
 
 }  // namespace

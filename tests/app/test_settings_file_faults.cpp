@@ -153,7 +153,6 @@ protected:
         chmod(Path("Tevrin.settings").toLocal8Bit().constData(), 0644);
         return Read(Path("Tevrin.settings"));
     }
-
 };
 
 }  // namespace
