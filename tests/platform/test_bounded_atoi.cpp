@@ -1,5 +1,7 @@
 #include "BoundedAtoi.h"
 
+#include "../CaseName.h"
+
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ struct AtoiCase {
     const char16_t *text;
     int value;
 };
+void PrintTo(const AtoiCase &c, std::ostream *out) { *out << QuotedText(c.text) << " reads " << c.value; }
 
 class BoundedAtoiCases : public ::testing::TestWithParam<AtoiCase> {};
 
@@ -37,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AtoiCase{u"00000000000000000000000000000012", 12},
                       // Outside the C locale's classes: no white space, no digit.
                       AtoiCase{u"\u00a012", 0}, AtoiCase{u"\u0661\u0662", 0}, AtoiCase{u"\uff11", 0},
-                      AtoiCase{u"3\u00b0", 3}));
+                      AtoiCase{u"3\u00b0", 3}),
+    [](const ::testing::TestParamInfo<AtoiCase> &info) {
+        return CaseName(info.index, QString::fromUtf16(info.param.text).toStdString());
+    });
 
 TEST(BoundedAtoi, NullTextIsZero) { EXPECT_EQ(BoundedAtoi(static_cast<const char *>(nullptr)), 0); }
 

@@ -1,5 +1,7 @@
 #include "CToken.h"
 
+#include "../CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,6 +11,9 @@ struct SplitCase {
     const char16_t *delimiter;
     std::vector<QString> tokens;
 };
+void PrintTo(const SplitCase &c, std::ostream *out) {
+    *out << QuotedText(c.text) << " split on " << QuotedText(c.delimiter);
+}
 
 class TokenSplit : public ::testing::TestWithParam<SplitCase> {};
 
@@ -46,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Unicode white space counts too, whatever the locale.
         SplitCase{u"\u00a0a^\u2003b\u3000", u"^", {u"a"_qs, u"b"_qs}},
         // The delimiter is matched case-sensitively.
-        SplitCase{u"aXbxc", u"x", {u"aXb"_qs, u"c"_qs}}));
+        SplitCase{u"aXbxc", u"x", {u"aXb"_qs, u"c"_qs}}),
+    [](const ::testing::TestParamInfo<SplitCase> &info) {
+        return CaseName(info.index, QString::fromUtf16(info.param.text).toStdString());
+    });
 
 TEST(Token, DateUsersReadThreePiecesWithoutAsking) {
     CToken time(u"12:30:05"_qs, u":"_qs);
