@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
+
+#include <swephexp.h>
 
 namespace {
 
@@ -27,6 +30,12 @@ using namespace settingsdlg;
 
 class SettingsDlgTest : public DialogTest {
 protected:
+    // Every case starts from the first-run settings; a case changes what it needs.
+    void SetUp() override {
+        DialogTest::SetUp();
+        g_GlobalSettings.SetDefaults();
+    }
+
     static void WriteAtlas(const std::vector<jet4::Row> &cities) {
         jet4::Table cityTable{"Cities",
                               {{"City", jet4::ColumnType::Text},
@@ -61,6 +70,20 @@ protected:
     static QString Edit(const QWidget &dlg, int id) { return Control<QLineEdit>(dlg, id)->text(); }
     static QComboBox *Combo(const QWidget &dlg, int id) { return Control<QComboBox>(dlg, id); }
     static QString ComboText(const QWidget &dlg, int id) { return Combo(dlg, id)->currentText(); }
+    // What a field shows: an edit's text or a list's current text.
+    static QString Shown(const QWidget &dlg, int id) {
+        if (const auto *edit = dlg.findChild<QLineEdit *>(QString::number(id))) return edit->text();
+        return ComboText(dlg, id);
+    }
+    struct FieldText {
+        int id;
+        const char *text;
+    };
+    // Checks the place fields against a table of what each must show.
+    static void ExpectFields(const QWidget &dlg, const std::vector<FieldText> &fields) {
+        for (const FieldText &f : fields)
+            EXPECT_EQ(Shown(dlg, f.id), QString::fromUtf8(f.text)) << "control " << f.id;
+    }
     // Types text into the place box and searches it; the opened list is closed.
     static void Search(CSettingsDlg &dlg, const QString &text) {
         Combo(dlg, IDC_CITY)->setEditText(text);
@@ -77,32 +100,48 @@ protected:
     }
 };
 
-TEST(AyanamshaNamesTable, NineNamesInSwissEphemerisOrder) {
-    ASSERT_EQ(AyanamshaNames.size(), 9u);
-    EXPECT_STREQ(AyanamshaNames[0], "Sayana/Tropical");
-    EXPECT_STREQ(AyanamshaNames[1], "Lahiri");
-    EXPECT_STREQ(AyanamshaNames[5], "Krishnamurti");
-    EXPECT_STREQ(AyanamshaNames[8], "Bhasin");
+// The position the user picks is the sidereal mode the window hands to Swiss
+// Ephemeris (0: tropical), so each listed name must be Swiss Ephemeris' own
+// name of the mode at its position, as the user reads it: letters only, and
+// "J.N. Bhasin" listed by the surname.
+TEST_F(SettingsDlgTest, EachAyanamshaListedNamesTheModeItsPositionSelects) {
+    const auto letters = [](const QString &name) {
+        QString kept;
+        for (const QChar c : name)
+            if (c.isLetter()) kept += c.toLower();
+        return kept;
+    };
+    CSettingsDlg dlg;
+    dlg.show();
+    QComboBox *list = Combo(dlg, IDC_AYANAMSHA);
+    ASSERT_EQ(list->count(), 9);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Sayana/Tropical"));
+    for (int mode = 1; mode < list->count(); ++mode) {
+        const QString own = letters(QString::fromLatin1(swe_get_ayanamsa_name(mode)));
+        const QString listed = letters(list->itemText(mode));
+        EXPECT_TRUE(!listed.isEmpty() && own.endsWith(listed))
+            << "position " << mode << " lists \"" << list->itemText(mode).toStdString()
+            << "\", Swiss Ephemeris names the mode \"" << swe_get_ayanamsa_name(mode) << "\"";
+    }
 }
 
 TEST_F(SettingsDlgTest, OpensOnTheDefaults) {
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Settings...."));
-    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("77"));
-    EXPECT_EQ(Edit(dlg, IDC_LONG_MIN), QStringLiteral("35"));
-    EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("E"));
-    EXPECT_EQ(Edit(dlg, IDC_LAT_DEG), QStringLiteral("12"));
-    EXPECT_EQ(Edit(dlg, IDC_LAT_MIN), QStringLiteral("59"));
-    EXPECT_EQ(ComboText(dlg, IDC_LAT_DIR), QStringLiteral("N"));
-    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("5"));
-    EXPECT_EQ(Edit(dlg, IDC_ZONE_MINUTES), QStringLiteral("30"));
-    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("E"));
+    ExpectFields(dlg, {{IDC_LONG_DEG, "77"},
+                       {IDC_LONG_MIN, "35"},
+                       {IDC_LONG_DIR, "E"},
+                       {IDC_LAT_DEG, "12"},
+                       {IDC_LAT_MIN, "59"},
+                       {IDC_LAT_DIR, "N"},
+                       {IDC_ZONE_HOURS, "5"},
+                       {IDC_ZONE_MINUTES, "30"},
+                       {IDC_ZONE_DIR, "E"},
+                       {IDC_AYANAMSHA, "Lahiri"},
+                       {IDC_REFRESH, "1"},
+                       {IDC_CITY, "Bangalore, India"}});
     EXPECT_FALSE(Control<QCheckBox>(dlg, IDC_DST)->isChecked());
-    EXPECT_EQ(ComboText(dlg, IDC_AYANAMSHA), QStringLiteral("Lahiri"));
-    EXPECT_EQ(ComboText(dlg, IDC_REFRESH), QStringLiteral("1"));
-    EXPECT_EQ(ComboText(dlg, IDC_CITY), QStringLiteral("Bangalore, India"));
     EXPECT_EQ(Combo(dlg, IDC_CITY)->count(), 0);
 
     // The lists as OnInitDialog fills them.
@@ -121,47 +160,48 @@ TEST_F(SettingsDlgTest, OpensOnTheDefaults) {
     EXPECT_TRUE(SaveScreenshot(dlg, QStringLiteral("settings_dialog")));
 }
 
-struct StoredListCase {
-    const char *stored;
-    int expectedIndex;       // -1: no selection
-    const char *savedValue;  // what OK stores
-};
-
-TEST_F(SettingsDlgTest, StoredRefreshIntervalSelectsAndSavesByPosition) {
+// A stored list setting selects its item by position and OK stores the
+// position selected; what lies outside the list selects as the list allows.
+TEST_F(SettingsDlgTest, StoredListSettingsSelectAndSaveByPosition) {
+    struct StoredListCase {
+        int id;
+        QString CGlobalSettings::*member;
+        const char *stored;
+        int expectedIndex;       // -1: no selection
+        const char *savedValue;  // what OK stores
+    };
     const StoredListCase cases[] = {
-        {"0", 0, "1"}, {"-4", 0, "1"}, {"x", 0, "1"}, {"", 0, "1"},
-        {"7", 6, "7"}, {"60", 59, "60"}, {"61", 59, "60"}, {"99999999999", 59, "60"},
+        // The refresh interval: 1 to 60 seconds, anything else the nearest.
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "0", 0, "1"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "-4", 0, "1"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "x", 0, "1"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "", 0, "1"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "7", 6, "7"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "60", 59, "60"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "61", 59, "60"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "99999999999", 59, "60"},
+        // The ayanamsha: its position, nothing selected outside the list.
+        {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "0", 0, "0"},
+        {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "1", 1, "1"},
+        {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "8", 8, "8"},
+        {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "x", 0, "0"},
+        {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "9", -1, "-1"},
+        {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "-1", -1, "-1"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.id << ", stored \"" << c.stored << "\"");
         g_GlobalSettings.SetDefaults();
-        g_GlobalSettings.m_strTimeOut = QString::fromLatin1(c.stored);
+        g_GlobalSettings.*c.member = QString::fromLatin1(c.stored);
         CSettingsDlg dlg;
         dlg.show();
-        EXPECT_EQ(Combo(dlg, IDC_REFRESH)->currentIndex(), c.expectedIndex) << c.stored;
+        EXPECT_EQ(Combo(dlg, c.id)->currentIndex(), c.expectedIndex);
         ClickOk(dlg);
         EXPECT_EQ(dlg.result(), IDOK);
-        EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QLatin1String(c.savedValue)) << c.stored;
-    }
-}
-
-TEST_F(SettingsDlgTest, StoredAyanamshaSelectsAndSavesByPosition) {
-    const StoredListCase cases[] = {
-        {"0", 0, "0"}, {"1", 1, "1"}, {"8", 8, "8"}, {"x", 0, "0"},
-        {"9", -1, "-1"}, {"-1", -1, "-1"},
-    };
-    for (const auto &c : cases) {
-        g_GlobalSettings.SetDefaults();
-        g_GlobalSettings.m_strAyanamsha = QString::fromLatin1(c.stored);
-        CSettingsDlg dlg;
-        dlg.show();
-        EXPECT_EQ(Combo(dlg, IDC_AYANAMSHA)->currentIndex(), c.expectedIndex) << c.stored;
-        ClickOk(dlg);
-        EXPECT_EQ(g_GlobalSettings.m_strAyanamsha, QLatin1String(c.savedValue)) << c.stored;
+        EXPECT_EQ(g_GlobalSettings.*c.member, QLatin1String(c.savedValue));
     }
 }
 
 TEST_F(SettingsDlgTest, DirectionsAndDaylightSavingCompareExactly) {
-    g_GlobalSettings.SetDefaults();
     g_GlobalSettings.m_strLongitudeZone = QStringLiteral("e");
     g_GlobalSettings.m_strLatitudeZone = QStringLiteral("North");
     g_GlobalSettings.m_strTimeZoneZone = QStringLiteral("W");
@@ -184,7 +224,6 @@ TEST_F(SettingsDlgTest, DirectionsAndDaylightSavingCompareExactly) {
 }
 
 TEST_F(SettingsDlgTest, OkStoresTypedTextsUncheckedAndSavesTheFile) {
-    g_GlobalSettings.SetDefaults();
     g_GlobalSettings.m_bLoaded = false;
     g_GlobalSettings.m_strISDefault = QStringLiteral("NO");
     CSettingsDlg dlg;
@@ -222,7 +261,6 @@ TEST_F(SettingsDlgTest, OkStoresTypedTextsUncheckedAndSavesTheFile) {
 }
 
 TEST_F(SettingsDlgTest, CancelEscAndCloseWriteNothing) {
-    g_GlobalSettings.SetDefaults();
     const auto check = [this](const char *how) {
         EXPECT_EQ(g_GlobalSettings.m_strLongitudeHH, QStringLiteral("77")) << how;
         EXPECT_EQ(g_GlobalSettings.m_strCity, QStringLiteral("Bangalore, India")) << how;
@@ -245,7 +283,6 @@ TEST_F(SettingsDlgTest, CancelEscAndCloseWriteNothing) {
 }
 
 TEST_F(SettingsDlgTest, EnterInAFieldActsAsOk) {
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     auto *minutes = Control<QLineEdit>(dlg, IDC_LAT_MIN);
@@ -257,7 +294,6 @@ TEST_F(SettingsDlgTest, EnterInAFieldActsAsOk) {
 }
 
 TEST_F(SettingsDlgTest, EnterInThePlaceBoxActsAsOk) {
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     auto *city = Combo(dlg, IDC_CITY);
@@ -269,7 +305,6 @@ TEST_F(SettingsDlgTest, EnterInThePlaceBoxActsAsOk) {
 }
 
 TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
-    g_GlobalSettings.SetDefaults();
     g_GlobalSettings.m_strLongitudeHH = QStringLiteral("12345");
     g_GlobalSettings.m_strLatitudeMM = QStringLiteral("a59");
     CSettingsDlg dlg;
@@ -301,7 +336,6 @@ TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
 
 TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
     WriteDefaultAtlas();
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     auto *city = Combo(dlg, IDC_CITY);
@@ -321,16 +355,16 @@ TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
 
     // The user picks the second place.
     Choose(dlg, 1);
-    EXPECT_EQ(city->currentText(), QStringLiteral("Chennai, India"));
-    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("80"));
-    EXPECT_EQ(Edit(dlg, IDC_LONG_MIN), QStringLiteral("17"));
-    EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("E"));
-    EXPECT_EQ(Edit(dlg, IDC_LAT_DEG), QStringLiteral("13"));
-    EXPECT_EQ(Edit(dlg, IDC_LAT_MIN), QStringLiteral("05"));
-    EXPECT_EQ(ComboText(dlg, IDC_LAT_DIR), QStringLiteral("N"));
-    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("05"));
-    EXPECT_EQ(Edit(dlg, IDC_ZONE_MINUTES), QStringLiteral("30"));
-    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("E"));
+    ExpectFields(dlg, {{IDC_CITY, "Chennai, India"},
+                       {IDC_LONG_DEG, "80"},
+                       {IDC_LONG_MIN, "17"},
+                       {IDC_LONG_DIR, "E"},
+                       {IDC_LAT_DEG, "13"},
+                       {IDC_LAT_MIN, "05"},
+                       {IDC_LAT_DIR, "N"},
+                       {IDC_ZONE_HOURS, "05"},
+                       {IDC_ZONE_MINUTES, "30"},
+                       {IDC_ZONE_DIR, "E"}});
 
     // The first place after it; fields the user changed elsewhere survive.
     QTest::mouseClick(Control<QCheckBox>(dlg, IDC_DST), Qt::LeftButton);
@@ -351,39 +385,49 @@ TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
     EXPECT_EQ(g_GlobalSettings.m_strDST, QStringLiteral("YES"));
 }
 
-TEST_F(SettingsDlgTest, WestAndSouthPlacesTakeTheirLetters) {
+// A search, perhaps a choice from its list, then OK: what the fields show and
+// what OK stores. A place west or south takes its letters; OK after a search
+// without a choice stores the empty place text and keeps the coordinates.
+TEST_F(SettingsDlgTest, SearchChoiceAndOkStoreThePlaceChosen) {
+    struct Stored {
+        QString CGlobalSettings::*member;
+        const char *value;
+    };
+    struct SearchCase {
+        const char *typed;
+        int found;
+        int chosen;  // -1: none
+        std::vector<FieldText> shown;
+        std::vector<Stored> stored;
+    };
+    const SearchCase cases[] = {
+        {"sea", 1, 0,
+         {{IDC_LONG_DIR, "W"}, {IDC_LONG_DEG, "122"}, {IDC_ZONE_DIR, "W"}, {IDC_ZONE_HOURS, "08"}},
+         {{&CGlobalSettings::m_strLongitudeZone, "W"},
+          {&CGlobalSettings::m_strTimeZoneZone, "W"},
+          {&CGlobalSettings::m_strCity, "Seattle, United States"}}},
+        {"Ban", 1, -1,
+         {{IDC_LONG_DEG, "77"}},
+         {{&CGlobalSettings::m_strCity, ""}, {&CGlobalSettings::m_strLongitudeHH, "77"}}},
+    };
     WriteDefaultAtlas();
-    g_GlobalSettings.SetDefaults();
-    CSettingsDlg dlg;
-    dlg.show();
-    Search(dlg, QStringLiteral("sea"));
-    ASSERT_EQ(Combo(dlg, IDC_CITY)->count(), 1);
-    Choose(dlg, 0);
-    EXPECT_EQ(ComboText(dlg, IDC_LONG_DIR), QStringLiteral("W"));
-    EXPECT_EQ(Edit(dlg, IDC_LONG_DEG), QStringLiteral("122"));
-    EXPECT_EQ(ComboText(dlg, IDC_ZONE_DIR), QStringLiteral("W"));
-    EXPECT_EQ(Edit(dlg, IDC_ZONE_HOURS), QStringLiteral("08"));
-    ClickOk(dlg);
-    EXPECT_EQ(g_GlobalSettings.m_strLongitudeZone, QStringLiteral("W"));
-    EXPECT_EQ(g_GlobalSettings.m_strTimeZoneZone, QStringLiteral("W"));
-    EXPECT_EQ(g_GlobalSettings.m_strCity, QStringLiteral("Seattle, United States"));
-}
-
-TEST_F(SettingsDlgTest, OkAfterASearchWithoutAChoiceStoresAnEmptyCity) {
-    WriteDefaultAtlas();
-    g_GlobalSettings.SetDefaults();
-    CSettingsDlg dlg;
-    dlg.show();
-    Search(dlg, QStringLiteral("Ban"));
-    EXPECT_EQ(Combo(dlg, IDC_CITY)->count(), 1);
-    ClickOk(dlg);
-    EXPECT_EQ(g_GlobalSettings.m_strCity, QString());
-    EXPECT_EQ(g_GlobalSettings.m_strLongitudeHH, QStringLiteral("77"));
+    for (const SearchCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "search \"" << c.typed << "\", choice " << c.chosen);
+        g_GlobalSettings.SetDefaults();
+        CSettingsDlg dlg;
+        dlg.show();
+        Search(dlg, QString::fromLatin1(c.typed));
+        ASSERT_EQ(Combo(dlg, IDC_CITY)->count(), c.found);
+        if (c.chosen >= 0) Choose(dlg, c.chosen);
+        ExpectFields(dlg, c.shown);
+        ClickOk(dlg);
+        for (const Stored &v : c.stored)
+            EXPECT_EQ(g_GlobalSettings.*v.member, QString::fromUtf8(v.value));
+    }
 }
 
 TEST_F(SettingsDlgTest, ASearchThatFindsNothingChangesNothing) {
     WriteDefaultAtlas();
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     auto *city = Combo(dlg, IDC_CITY);
@@ -401,7 +445,6 @@ TEST_F(SettingsDlgTest, ASearchThatFindsNothingChangesNothing) {
 }
 
 TEST_F(SettingsDlgTest, AMissingAtlasReportsAndFindsNothing) {
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     Combo(dlg, IDC_CITY)->setEditText(QStringLiteral("Chen"));
@@ -413,7 +456,6 @@ TEST_F(SettingsDlgTest, AMissingAtlasReportsAndFindsNothing) {
 }
 
 TEST_F(SettingsDlgTest, ChoosingWithoutAKeptResultDoesNothing) {
-    g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
     dlg.show();
     Combo(dlg, IDC_CITY)->addItem(QStringLiteral("Typed, Nowhere"));
@@ -423,7 +465,6 @@ TEST_F(SettingsDlgTest, ChoosingWithoutAKeptResultDoesNothing) {
 }
 
 TEST_F(SettingsDlgTest, AFailingSaveIsReportedAndTheDialogEnds) {
-    g_GlobalSettings.SetDefaults();
     // A directory where the settings file should be: the save cannot replace it.
     std::filesystem::create_directory("Tevrin.settings");
     CSettingsDlg dlg;
