@@ -18,8 +18,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <swephexp.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -179,14 +182,6 @@ TEST(LocationParsing, RowsAndFields) {
     EXPECT_EQ(shortRow.longDir + shortRow.longDeg + shortRow.longMin, QStringLiteral("W0000"));
 }
 
-TEST(AyanamshaNamesTable, NineNamesInSwissEphemerisOrder) {
-    ASSERT_EQ(AyanamshaNames.size(), 9u);
-    EXPECT_STREQ(AyanamshaNames[0], "Sayana/Tropical");
-    EXPECT_STREQ(AyanamshaNames[1], "Lahiri");
-    EXPECT_STREQ(AyanamshaNames[5], "Krishnamurti");
-    EXPECT_STREQ(AyanamshaNames[8], "Bhasin");
-}
-
 TEST_F(SettingsDlgTest, OpensOnTheDefaults) {
     g_GlobalSettings.SetDefaults();
     CSettingsDlg dlg;
@@ -246,19 +241,49 @@ TEST_F(SettingsDlgTest, StoredRefreshIntervalSelectsAndSavesByPosition) {
     }
 }
 
+// Letters only, in lower case: Swiss Ephemeris spells "De Luce", "Usha/Shashi".
+std::string Letters(const char *name) {
+    std::string letters;
+    for (const char *p = name; *p; ++p)
+        if (std::isalpha(static_cast<unsigned char>(*p)))
+            letters += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return letters;
+}
+
 TEST_F(SettingsDlgTest, StoredAyanamshaSelectsAndSavesByPosition) {
-    const StoredListCase cases[] = {
-        {"0", 0, "0"}, {"1", 1, "1"}, {"8", 8, "8"}, {"x", 0, "0"},
-        {"9", -1, "-1"}, {"-1", -1, "-1"},
+    const struct {
+        StoredListCase list;
+        const char *shown;  // the name the list shows selected
+    } cases[] = {
+        {{"0", 0, "0"}, "Sayana/Tropical"}, {{"1", 1, "1"}, "Lahiri"},
+        {{"5", 5, "5"}, "Krishnamurti"},    {{"8", 8, "8"}, "Bhasin"},
+        {{"x", 0, "0"}, "Sayana/Tropical"}, {{"9", -1, "-1"}, ""},
+        {{"-1", -1, "-1"}, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto &k : cases) {
+        const StoredListCase &c = k.list;
         g_GlobalSettings.SetDefaults();
         g_GlobalSettings.m_strAyanamsha = QString::fromLatin1(c.stored);
         CSettingsDlg dlg;
         dlg.show();
-        EXPECT_EQ(Combo(dlg, 1063)->currentIndex(), c.expectedIndex) << c.stored;
+        QComboBox *list = Combo(dlg, 1063);
+        EXPECT_EQ(list->currentIndex(), c.expectedIndex) << c.stored;
+        EXPECT_EQ(list->currentText(), QLatin1String(k.shown)) << c.stored;
         ClickOk(dlg);
         EXPECT_EQ(g_GlobalSettings.m_strAyanamsha, QLatin1String(c.savedValue)) << c.stored;
+    }
+
+    // The stored position is the sidereal mode the display sets in Swiss
+    // Ephemeris: the name at each position after the first is that mode's.
+    g_GlobalSettings.SetDefaults();
+    CSettingsDlg dlg;
+    dlg.show();
+    const QComboBox *list = Combo(dlg, 1063);
+    ASSERT_EQ(list->count(), 9);
+    for (int mode = 1; mode < list->count(); ++mode) {
+        const std::string shown = Letters(list->itemText(mode).toLatin1().constData());
+        EXPECT_NE(Letters(swe_get_ayanamsa_name(mode)).find(shown), std::string::npos)
+            << mode << ": " << shown << " is not " << swe_get_ayanamsa_name(mode);
     }
 }
 
