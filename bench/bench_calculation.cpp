@@ -3,6 +3,7 @@
 // cannot avoid (8 positions, 1 meridian transit, 2 x (rise + set)), and the
 // heap allocations each makes.
 //   bench_calculation [iterations]
+#include "AlmanacRecord.h"
 #include "zodrel.h"
 
 #include <swephexp.h>
@@ -49,7 +50,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const double kLongitude = 77.0 + 35.0 / 60.0, kLatitude = 12.0 + 59.0 / 60.0, kZone = 5.5;
+const record::Place kPlace = record::kBangalore;
 
 // Moment i of a run: one second apart, so that no call is answered from
 // Swiss Ephemeris' cache of the previous moment.
@@ -62,7 +63,7 @@ void BareCalls(double jdUT, double localTime) {
                                  SE_JUPITER, SE_VENUS, SE_SATURN, SE_MEAN_NODE};
     char error[AS_MAXCH];
     char star[] = "";
-    double geopos[3] = {kLongitude, kLatitude, 0.0};
+    double geopos[3] = {kPlace.longitude, kPlace.latitude, 0.0};
     double result[10];
     const int riseFlags = SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
     const int setFlags = SE_CALC_SET | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
@@ -114,14 +115,8 @@ int main(int argc, char **argv) {
     const long beforePrepare = allocations;
     Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
     const long prepareAllocations = allocations - beforePrepare;
-    context.timeZone = kZone;
-    context.longitude = kLongitude;
-    context.latitude = kLatitude;
-    context.year = 2024;
-    context.month = 5;
-    context.day = 7;
-    context.localTime = LocalTime(0);
-    context.epheFlags = ZODREL_FLAGS_TROPICAL;
+    record::SetPlace(context, kPlace, record::kTropical);
+    record::SetDate(context, 2024, 5, 7, LocalTime(0));
     // The first calculation opens the data files and searches Ugadi; a
     // refresh does neither.
     const long beforeFirst = allocations;
@@ -134,7 +129,7 @@ int main(int argc, char **argv) {
     };
     auto bare = [&](int i) {
         const double localTime = LocalTime(i);
-        BareCalls(swe_julday(2024, 5, 7, localTime - kZone, SE_GREG_CAL), localTime);
+        BareCalls(swe_julday(2024, 5, 7, localTime - kPlace.timeZone, SE_GREG_CAL), localTime);
     };
 
     // Alternate the two, keep each one's best round: the least disturbed.

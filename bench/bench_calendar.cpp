@@ -2,6 +2,7 @@
 // calculation (Ugadi and lunar-month searches, the four end-time scans)
 // beside a warm refresh (calculation and every library call of the display
 // fields, all caches filled), in microseconds and Swiss Ephemeris calls.
+#include "AlmanacRecord.h"
 #include "ephemeris.h"
 #include "zodrel.h"
 
@@ -48,17 +49,12 @@ Calls Now() {
 // Inputs as the display writes them: Bangalore on 7 May (or another day),
 // with Lahiri.
 void Inputs(AlmanacContext &context, int year, double localTime, int month = 5, int day = 7) {
-    context.ayanamshaIndex = 1;
-    context.epheFlags = ZODREL_FLAGS_SIDEREAL;
-    context.year = year;
-    context.month = month;
-    context.day = day;
-    context.localTime = localTime;
-    context.longitude = Zodrel_ConvertLongitudeToDecimal(77, 35, 0, "E");
-    context.latitude = Zodrel_ConvertLatitudeToDecimal(12, 58, 0, "N");
-    context.altitude = 0.0;
+    const record::Place place{Zodrel_ConvertTimeZoneToDecimal(5, 30, 0, "E"),
+                              Zodrel_ConvertLongitudeToDecimal(77, 35, 0, "E"),
+                              Zodrel_ConvertLatitudeToDecimal(12, 58, 0, "N")};
+    record::SetPlace(context, place, record::kLahiri);
+    record::SetDate(context, year, month, day, localTime);
     context.lmtMode = 0;
-    context.timeZone = Zodrel_ConvertTimeZoneToDecimal(5, 30, 0, "E");
 }
 
 // One display refresh: calculation, then every field.

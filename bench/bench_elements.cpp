@@ -1,6 +1,7 @@
 // End-time getters of tithi, nakshatra, yoga and karana: a cold call (cache
 // empty, the staged scan runs) beside a warm one (cache hit), in microseconds
 // per call and Swiss Ephemeris calls per call.
+#include "AlmanacRecord.h"
 #include "ephemeris.h"
 #include "zodrel.h"
 
@@ -66,15 +67,7 @@ int main() {
     AlmanacContext context{};
     Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
     // Bangalore, 2024-05-07 06:00 local, tropical.
-    context.timeZone = 5.5;
-    context.latitude = 12.0 + 59.0 / 60.0;
-    context.longitude = 77.0 + 35.0 / 60.0;
-    context.epheFlags = ZODREL_FLAGS_TROPICAL;
-    context.year = 2024;
-    context.month = 5;
-    context.day = 7;
-    context.localTime = 6.0;
-    Zodrel_CalculateBasicInfoParameters(&context);
+    record::Calculate(context, record::kBangalore, record::kTropical, 2024, 5, 7, 6.0);
 
     const int coldRounds = 200;
     const int warmRounds = 100000;

@@ -2,6 +2,7 @@
 // getter) of 10,000 consecutive minutes and of 3,650 consecutive days at
 // 06:00, Bangalore, Lahiri. Prints almanacs per second; the moving clock lets
 // the end-time caches work as they do in batch use.
+#include "AlmanacRecord.h"
 #include "zodrel.h"
 
 #include <swephexp.h>
@@ -40,15 +41,6 @@ void FullAlmanac(AlmanacContext &c) {
     Zodrel_GetLagnaWithString(c.julianDayUT, c.latitude, c.longitude, c.epheFlags, &c.lagnaLongitude, g_text);
 }
 
-void Place(AlmanacContext &c) {
-    c.timeZone = 5.5;
-    c.longitude = 77.0 + 35.0 / 60.0;
-    c.latitude = 12.0 + 59.0 / 60.0;
-    c.altitude = 0;
-    c.epheFlags = ZODREL_FLAGS_SIDEREAL;
-    c.ayanamshaIndex = 1;
-}
-
 // Sets the local civil moment from a local-clock Julian day.
 void Moment(AlmanacContext &c, double localJulianDay) {
     double hours = 0;
@@ -61,7 +53,7 @@ double Run(int count, double startLocal, double step) {
     AlmanacContext c;
     std::memset(&c, 0, sizeof c);
     Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c);
-    Place(c);
+    record::SetPlace(c, record::kBangalore, record::kLahiri);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         Moment(c, startLocal + i * step);

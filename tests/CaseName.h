@@ -1,6 +1,6 @@
 // Names for parameterised test cases that a reader can match to the case
-// table: "row", the row's number, then its text with every character outside
-// [A-Za-z0-9] as "_" (GoogleTest accepts nothing else), runs folded to one.
+// table. GoogleTest accepts only [A-Za-z0-9_] in a name: every run of other
+// characters becomes one "_", and none ends the name.
 // QuotedText prints a case's text for GoogleTest's messages and for the
 // names CTest lists, which otherwise show the case's bytes and addresses.
 #pragma once
@@ -9,17 +9,26 @@
 #include <string>
 #include <string_view>
 
-inline std::string CaseName(std::size_t row, std::string_view text) {
-    std::string name = "row" + std::to_string(row) + "_";
-    for (const char c : text) {
+// The description, as a test name ("2024-05-07 06:00, Lahiri" gives
+// "2024_05_07_06_00_Lahiri").
+inline std::string CaseName(std::string_view description) {
+    std::string name;
+    for (const char c : description) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (plain)
             name += c;
-        else if (name.back() != '_')
+        else if (!name.empty() && name.back() != '_')
             name += '_';
     }
-    while (name.back() == '_') name.pop_back();
+    while (!name.empty() && name.back() == '_') name.pop_back();
     return name;
+}
+
+// A row of a table whose texts may repeat or be empty: "row", its number,
+// then its text ("row9_12_30_05").
+inline std::string CaseName(std::size_t row, std::string_view text) {
+    const std::string rest = CaseName(text);
+    return "row" + std::to_string(row) + (rest.empty() ? "" : "_" + rest);
 }
 
 // The text in double quotes, C-escaped where it is not printable ASCII.

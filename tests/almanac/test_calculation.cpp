@@ -1,6 +1,7 @@
 // The basic calculation on real ephemeris data: Sun events, boundary tables,
 // graha positions and texts, weekdays; and what it does where the Sun
 // neither rises nor sets.
+#include "AlmanacFixture.h"
 #include "zodrel.h"
 
 #include <gtest/gtest.h>
@@ -14,38 +15,18 @@ namespace {
 
 constexpr double kSecond = 1.0 / 3600.0;
 
-struct Place {
-    double timeZone, longitude, latitude;
-};
-const Place kBangalore{5.5, 77.0 + 35.0 / 60.0, 12.0 + 59.0 / 60.0};
+using record::kBangalore;
+using record::Place;
 const Place kLondon{1.0, -(7.0 / 60.0 + 40.0 / 3600.0), 51.5};  // summer time
 const Place kTromso{1.0, 18.96, 69.65};
 const Place kMcMurdo{12.0, 166.67, -77.85};
 
-class Calculated : public ::testing::Test {
+class Calculated : public PreparedRecord {
 protected:
-    void SetUp() override {
-        std::memset(&c, 0, sizeof c);
-        Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c);
-        ASSERT_NE(c.horaTable, nullptr);
-    }
-    void TearDown() override { Zodrel_CloseEx(&c); }
-
     void Calculate(const Place &p, int year, int month, int day, double localTime,
-                   int flags = ZODREL_FLAGS_TROPICAL) {
-        c.timeZone = p.timeZone;
-        c.longitude = p.longitude;
-        c.latitude = p.latitude;
-        c.altitude = 0;
-        c.year = year;
-        c.month = month;
-        c.day = day;
-        c.localTime = localTime;
-        c.epheFlags = flags;
-        Zodrel_CalculateBasicInfoParameters(&c);
+                   const record::Zodiac &zodiac = record::kTropical) {
+        PreparedRecord::Calculate(p, zodiac, year, month, day, localTime);
     }
-
-    AlmanacContext c;
 };
 
 // Which ephemeris answered for the Moon at the record's moment.
@@ -228,7 +209,7 @@ TEST_F(Calculated, SiderealFlagsGiveSiderealLongitudes) {
     Calculate(kBangalore, 2024, 5, 7, 6.0);
     const double tropicalSun = c.sunLongitude, tropicalMoon = c.moonLongitude;
     swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
-    Calculate(kBangalore, 2024, 5, 7, 6.0, ZODREL_FLAGS_SIDEREAL);
+    Calculate(kBangalore, 2024, 5, 7, 6.0, record::kLahiri);
     const double ayanamsha = swe_get_ayanamsa_ut(c.julianDayUT);
     EXPECT_NEAR(c.sunLongitude, tropicalSun - ayanamsha, 0.01);
     EXPECT_NEAR(c.moonLongitude + 360, tropicalMoon - ayanamsha + 360, 0.01);
@@ -314,8 +295,7 @@ TEST(Weekday, VedicDayBeginsAtSunrise) {
 }
 
 TEST_F(Calculated, WithoutEphemerisFilesTheBuiltInModelStillAnswers) {
-    Zodrel_CloseEx(&c);
-    Zodrel_InitializeEx("/nonexistent/ephe", &c);
+    Reprepare("/nonexistent/ephe");
     Calculate(kBangalore, 2024, 5, 7, 6.0);
     EXPECT_EQ(EphemerisUsed(c), SEFLG_MOSEPH);  // the built-in model answered
     EXPECT_NEAR(c.sunLongitude, 46.9565, 0.001);
@@ -324,8 +304,7 @@ TEST_F(Calculated, WithoutEphemerisFilesTheBuiltInModelStillAnswers) {
     EXPECT_NEAR(c.nextSunrise, 6.0026, 10 * kSecond);
     EXPECT_EQ(c.vedicWeekday, 0);
     ExpectConsistentTables(c);
-    Zodrel_CloseEx(&c);
-    Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c);
+    Reprepare();
     Calculate(kBangalore, 2024, 5, 7, 6.0);
     EXPECT_EQ(EphemerisUsed(c), SEFLG_SWIEPH);  // and the data files are back
 }

@@ -1,5 +1,6 @@
 // Day divisions, Ugadi, samvatsara, lunar month and ayanamsha of real places
 // and dates, through the whole calculation, with the Lahiri ayanamsha.
+#include "AlmanacFixture.h"
 #include "ephemeris.h"
 #include "zodrel.h"
 
@@ -42,47 +43,21 @@ double NewMoonAfter(double from) {
     return hi;
 }
 
-class RealPlace : public ::testing::Test {
+class RealPlace : public PreparedRecord {
 protected:
-    void SetUp() override { Prepare(); }
-    void TearDown() override { Zodrel_CloseEx(&context); }
+    RealPlace() { siderealMode = SE_SIDM_LAHIRI; }
 
-    // Closing Swiss Ephemeris also forgets the sidereal mode: set it anew.
-    void Prepare() {
-        Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
-        swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
-    }
-    void Reprepare() {
-        Zodrel_CloseEx(&context);
-        Prepare();
-    }
-
-    void At(int year, int month, int day, int hour, int minute, double zone = kIndia,
-            double longitude = kBangaloreLongitude, double latitude = kBangaloreLatitude) {
-        context.timeZone = zone;
-        context.longitude = longitude;
-        context.latitude = latitude;
-        context.altitude = 0.0;
-        context.year = year;
-        context.month = month;
-        context.day = day;
-        context.hour = hour;
-        context.minute = minute;
-        context.second = 0;
-        context.localTime = hour + minute / 60.0;
-        context.epheFlags = ZODREL_FLAGS_SIDEREAL;
-        context.lmtMode = 0;
-        context.ayanamshaIndex = 1;
-        Zodrel_CalculateBasicInfoParameters(&context);
+    void At(int year, int month, int day, int hour, int minute) {
+        record::SetPlace(c, {kIndia, kBangaloreLongitude, kBangaloreLatitude}, record::kLahiri);
+        record::SetDate(c, year, month, day, hour, minute, 0);
+        Zodrel_CalculateBasicInfoParameters(&c);
     }
 
     std::string Text(Getter get) {
         char text[ZODREL_TEXT_SIZE];
-        get(&context, text);
+        get(&c, text);
         return text;
     }
-
-    AlmanacContext context{};
 };
 
 int Seconds(const std::string &clock) {
@@ -95,15 +70,15 @@ int SecondsOfHours(double hours) { return static_cast<int>(std::floor(hours * 36
 
 TEST_F(RealPlace, BangaloreBeforeSunriseBelongsToTheMondayThatBegan) {
     At(2024, 5, 7, 6, 0);  // a Tuesday, a few minutes before its sunrise
-    ASSERT_GT(context.nextSunrise, 6.0);
-    ASSERT_EQ(context.weekday, 1);
-    EXPECT_EQ(context.vedicWeekday, 0);
+    ASSERT_GT(c.nextSunrise, 6.0);
+    ASSERT_EQ(c.weekday, 1);
+    EXPECT_EQ(c.vedicWeekday, 0);
     EXPECT_EQ(Text(Zodrel_GetVedicWeekLord), "Moon");
     EXPECT_EQ(Text(Zodrel_GetAyanamsha), "24\xB0 11' 50\"");
 
     // Monday's kalams, in eighths of 6 May's daytime (the record's sunrise
     // and sunset are those of that day): Rahu 2nd, Yama 4th, Gulika 6th.
-    const double rise = context.sunrise, set = context.sunset;
+    const double rise = c.sunrise, set = c.sunset;
     const double eighth = (set - rise) / 8;
     const struct {
         Getter get;
@@ -122,7 +97,7 @@ TEST_F(RealPlace, BangaloreBeforeSunriseBelongsToTheMondayThatBegan) {
     // The last hora, kaala and muhurta of Monday's night end at this sunrise.
     char sunrise[16];
     int h, m, s;
-    Zodrel_GetHMS(context.nextSunrise, &h, &m, &s);
+    Zodrel_GetHMS(c.nextSunrise, &h, &m, &s);
     std::snprintf(sunrise, sizeof sunrise, "%02d:%02d:%02d", h, m, s);
     const std::string till = std::string(" till ") + sunrise;
     EXPECT_NEAR(Seconds(Text(Zodrel_GetHora).substr(13)), Seconds(sunrise), 1);
@@ -136,7 +111,7 @@ TEST_F(RealPlace, BangaloreBeforeSunriseBelongsToTheMondayThatBegan) {
 
 TEST_F(RealPlace, BangaloreAfterSunriseIsTuesday) {
     At(2024, 5, 7, 9, 0);
-    EXPECT_EQ(context.vedicWeekday, 1);
+    EXPECT_EQ(c.vedicWeekday, 1);
     EXPECT_EQ(Text(Zodrel_GetVedicWeekLord), "Mars");
     // Tuesday's third hora: Mars, Sun, Venus.
     EXPECT_EQ(Text(Zodrel_GetHora).substr(0, 5), "Venus");
@@ -150,8 +125,8 @@ TEST_F(RealPlace, UgadiIsTheFirstHourOfTheBrightFortnightAfterMeena) {
     const double newMoon = NewMoonAfter(Zodrel_GetJulianDate(2026, 3, 18, 0.0));
     const double expected =
         std::ceil((newMoon + kIndia / 24) * 24 - 1e-9) / 24;  // next whole local hour
-    EXPECT_NEAR(context.ugadiJulianDay, expected, 1e-9);
-    EXPECT_NEAR(context.ugadiJulianDay, Zodrel_GetJulianDate(2026, 3, 19, 7.0), 1e-9);
+    EXPECT_NEAR(c.ugadiJulianDay, expected, 1e-9);
+    EXPECT_NEAR(c.ugadiJulianDay, Zodrel_GetJulianDate(2026, 3, 19, 7.0), 1e-9);
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Vishvaavasu");  // before Ugadi 2026
     At(2026, 3, 19, 7, 0);
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Paraabhava ");
@@ -162,7 +137,7 @@ TEST_F(RealPlace, SamvatsaraOfARecordLeftRunningAcrossNewYear) {
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Paraabhava ");
     At(2027, 1, 1, 0, 1);
     EXPECT_EQ(Text(Zodrel_GetVedicYear), "Paraabhava ");
-    EXPECT_NEAR(context.ugadiJulianDay, Zodrel_GetJulianDate(2027, 4, 7, 6.0), 1e-9);
+    EXPECT_NEAR(c.ugadiJulianDay, Zodrel_GetJulianDate(2027, 4, 7, 6.0), 1e-9);
     // Within the year the search does not run again: the calculation alone
     // makes its eight position calls.
     const long before = PositionCalls();
@@ -198,13 +173,13 @@ TEST_F(RealPlace, LunarMonthsAroundAdhikaMonths) {
         {1990, 11, 1, "Urja/Kartika"},
         {1991, 1, 1, "Sahasya/Pausha"},
     };
-    for (const auto &c : cases) {
+    for (const auto &k : cases) {
         Reprepare();
-        At(c.year, c.month, c.day, 12, 0);
-        EXPECT_EQ(Text(Zodrel_GetLunarMonth), c.name) << c.year << "-" << c.month << "-" << c.day;
-        EXPECT_EQ(context.lunarMonthCached, 1);
+        At(k.year, k.month, k.day, 12, 0);
+        EXPECT_EQ(Text(Zodrel_GetLunarMonth), k.name) << k.year << "-" << k.month << "-" << k.day;
+        EXPECT_EQ(c.lunarMonthCached, 1);
         // Adhika or not, the month needs no offset: the export stays 0.
-        EXPECT_EQ(Zodrel_GetLunarMonthOffset(c.year, c.month), 0);
+        EXPECT_EQ(Zodrel_GetLunarMonthOffset(k.year, k.month), 0);
     }
 }
 
@@ -217,10 +192,10 @@ TEST_F(RealPlace, LunarMonthFollowsTheMomentWithoutSearching) {
     EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
     At(2026, 7, 1, 12, 0);
     EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Shukra/Jyaishtha");
-    EXPECT_EQ(context.lunarMonthAdhika, 0);
+    EXPECT_EQ(c.lunarMonthAdhika, 0);
     // 17 May 2026, 12:00 in India: the first tithi of the adhika month.
     At(2026, 5, 17, 12, 0);
-    ASSERT_LT(std::fmod(context.moonLongitude - context.sunLongitude + 360.0, 360.0), 12.0);
+    ASSERT_LT(std::fmod(c.moonLongitude - c.sunLongitude + 360.0, 360.0), 12.0);
     const long before = PositionCalls();
     EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
     EXPECT_EQ(Text(Zodrel_GetLunarMonth), "Adhika Shukra/Jyaishtha");
@@ -230,10 +205,10 @@ TEST_F(RealPlace, LunarMonthFollowsTheMomentWithoutSearching) {
 TEST_F(RealPlace, PreparingAgainForgetsUgadiAndTheLunarMonth) {
     At(2026, 6, 1, 12, 0);
     Text(Zodrel_GetLunarMonth);
-    ASSERT_NE(context.ugadiJulianDay, 0.0);
+    ASSERT_NE(c.ugadiJulianDay, 0.0);
     Reprepare();
-    EXPECT_EQ(context.ugadiJulianDay, 0.0);
-    EXPECT_EQ(context.lunarMonthCached, 0);
+    EXPECT_EQ(c.ugadiJulianDay, 0.0);
+    EXPECT_EQ(c.lunarMonthCached, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // applies delta T itself) for the Sun's entry into Meena and the new moons.
 // And records walked through sequences of moments, held against fresh
 // records prepared for each moment.
+#include "AlmanacRecord.h"
 #include "ephemeris.h"
 #include "zodrel.h"
 
@@ -91,36 +92,26 @@ std::pair<int, int> ReferenceLunarMonth(double jdUT, int flags) {
 
 struct Place {
     const char *name;
-    double zone, latitude, longitude;
-    int flags;
+    record::Place where;
+    record::Zodiac zodiac;
 };
 
-const Place kBangaloreLahiri{"Bangalore, Lahiri", 5.5, 12.9667, 77.5833, ZODREL_FLAGS_SIDEREAL};
-const Place kBangaloreTropical{"Bangalore, tropical", 5.5, 12.9667, 77.5833,
-                               ZODREL_FLAGS_TROPICAL};
-const Place kTokyo{"Tokyo, Lahiri", 9.0, 35.68, 139.77, ZODREL_FLAGS_SIDEREAL};
-const Place kNewYork{"New York, Lahiri", -5.0, 40.71, -74.01, ZODREL_FLAGS_SIDEREAL};
+using record::kLahiri;
+using record::kTropical;
+const Place kBangaloreLahiri{"Bangalore, Lahiri", {5.5, 77.5833, 12.9667}, kLahiri};
+const Place kBangaloreTropical{"Bangalore, tropical", {5.5, 77.5833, 12.9667}, kTropical};
+const Place kTokyo{"Tokyo, Lahiri", {9.0, 139.77, 35.68}, kLahiri};
+const Place kNewYork{"New York, Lahiri", {-5.0, -74.01, 40.71}, kLahiri};
 // The ends of the zones offered: Baker Island and the Line Islands.
-const Place kZoneWest{"zone -12, Lahiri", -12.0, 0.19, -176.48, ZODREL_FLAGS_SIDEREAL};
-const Place kZoneEast{"zone +14, tropical", 14.0, 1.87, -157.4, ZODREL_FLAGS_TROPICAL};
+const Place kZoneWest{"zone -12, Lahiri", {-12.0, -176.48, 0.19}, kLahiri};
+const Place kZoneEast{"zone +14, tropical", {14.0, -157.4, 1.87}, kTropical};
 
 // A record at a local-clock Julian day.
 void At(AlmanacContext &c, const Place &place, double local) {
     int year, month, day;
     double hours;
     swe_revjul(local, SE_GREG_CAL, &year, &month, &day, &hours);
-    c.timeZone = place.zone;
-    c.latitude = place.latitude;
-    c.longitude = place.longitude;
-    c.altitude = 0.0;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.localTime = hours;
-    c.epheFlags = place.flags;
-    c.ayanamshaIndex = place.flags == ZODREL_FLAGS_SIDEREAL ? 1 : 0;
-    c.lmtMode = 0;
-    Zodrel_CalculateBasicInfoParameters(&c);
+    record::Calculate(c, place.where, place.zodiac, year, month, day, hours);
 }
 
 std::string Text(AlmanacContext &c, Getter get) {
@@ -167,7 +158,7 @@ TEST_F(Years, UgadiAndTheYearNameInEveryYear) {
         long mostCalls = 0;
         std::string previous;
         for (int year = 1929; year <= 2300; ++year) {
-            const double expected = ReferenceUgadi(year, place.zone, place.flags);
+            const double expected = ReferenceUgadi(year, place.where.timeZone, place.zodiac.epheFlags);
             const long before = zodrel::CallCounts().position;
             At(walked, place, expected - 1.0 / 24);
             const long search = zodrel::CallCounts().position - before - 8;
@@ -215,7 +206,7 @@ TEST_F(Years, LunarMonthAtMomentsInAnyOrder) {
         for (double local : moments) {
             At(walked, place, local);
             const std::string month = Text(walked, Zodrel_GetLunarMonth);
-            const auto [index, adhika] = ReferenceLunarMonth(walked.julianDayUT, place.flags);
+            const auto [index, adhika] = ReferenceLunarMonth(walked.julianDayUT, place.zodiac.epheFlags);
             ASSERT_EQ(walked.lunarMonthIndex, index) << std::fixed << local;
             ASSERT_EQ(walked.lunarMonthAdhika, adhika) << std::fixed << local;
             EXPECT_EQ(month.rfind("Adhika ", 0) == 0, adhika == 1) << month;

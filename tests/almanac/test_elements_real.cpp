@@ -6,6 +6,7 @@
 // the moments reach from 1929 (delta T 24 s) to 2290 (some 280 s), where a
 // fixed delta T would put the ends minutes off. Every end shown lies at or
 // after the true change by less than the scan's finest grid of 1/60 second.
+#include "AlmanacFixture.h"
 #include "ephemeris.h"
 #include "zodrel.h"
 
@@ -117,21 +118,21 @@ const Moment kMoments[] = {
 
 void PrintTo(const Moment &moment, std::ostream *os) { *os << moment.what; }
 
-void Get(const Element &element, AlmanacContext &context, char *text) {
-    if (element.cache == &AlmanacContext::tidhiEnd) Zodrel_GetTidhi(&context, text);
+void Get(const Element &element, AlmanacContext &c, char *text) {
+    if (element.cache == &AlmanacContext::tidhiEnd) Zodrel_GetTidhi(&c, text);
     if (element.cache == &AlmanacContext::nakshatraEnd)
-        Zodrel_GetMoonsNakshatra(context.moonLongitude, &context, text);
-    if (element.cache == &AlmanacContext::yogaEnd) Zodrel_GetYoga(&context, text);
-    if (element.cache == &AlmanacContext::karanaEnd) Zodrel_GetKarana(&context, text);
+        Zodrel_GetMoonsNakshatra(c.moonLongitude, &c, text);
+    if (element.cache == &AlmanacContext::yogaEnd) Zodrel_GetYoga(&c, text);
+    if (element.cache == &AlmanacContext::karanaEnd) Zodrel_GetKarana(&c, text);
 }
 
 // The " till [*]hh:mm:ss" tail that the cached end must give.
 std::string ExpectedTail(const Element &element, const EndTimeCache &cache,
-                         const AlmanacContext &context) {
+                         const AlmanacContext &c) {
     int year, month, endDay, momentDay;
     double hours, momentHours;
     swe_revjul(cache.endJulianDay, SE_GREG_CAL, &year, &month, &endDay, &hours);
-    swe_revjul(context.julianDayLocal, SE_GREG_CAL, &year, &month, &momentDay, &momentHours);
+    swe_revjul(c.julianDayLocal, SE_GREG_CAL, &year, &month, &momentDay, &momentHours);
     const int h = static_cast<int>(hours);
     const int m = static_cast<int>((hours - h) * 60);
     const int s = static_cast<int>(((hours - h) * 60 - m) * 60);
@@ -143,62 +144,52 @@ std::string ExpectedTail(const Element &element, const EndTimeCache &cache,
     return tail;
 }
 
-class RealEndsTest : public ::testing::TestWithParam<Moment> {
+class RealEndsTest : public PreparedRecordOn<::testing::TestWithParam<Moment>> {
 protected:
+    RealEndsTest() { siderealMode = SE_SIDM_LAHIRI; }
     void SetUp() override {
-        swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
-        Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
+        PreparedRecordOn::SetUp();
         const Moment &moment = GetParam();
-        context.timeZone = moment.zone;
-        context.latitude = moment.latitude;
-        context.longitude = moment.longitude;
-        context.epheFlags = moment.flags;
-        context.ayanamshaIndex = moment.flags == ZODREL_FLAGS_SIDEREAL ? SE_SIDM_LAHIRI : 0;
-        context.year = moment.year;
-        context.month = moment.month;
-        context.day = moment.day;
-        context.localTime = moment.clock;
-        Zodrel_CalculateBasicInfoParameters(&context);
+        Calculate({moment.zone, moment.longitude, moment.latitude},
+                  moment.flags == ZODREL_FLAGS_SIDEREAL ? record::kLahiri : record::kTropical,
+                  moment.year, moment.month, moment.day, moment.clock);
     }
-    void TearDown() override { Zodrel_CloseEx(&context); }
-
-    AlmanacContext context{};
 };
 
 TEST_P(RealEndsTest, EachEndShownLiesWithinAGridStepAfterTheTrueChange) {
     const Moment &moment = GetParam();
-    ASSERT_GT(context.julianDayUT, 2400000.0);
+    ASSERT_GT(c.julianDayUT, 2400000.0);
     for (const Element &element : kElements) {
         SCOPED_TRACE(element.name);
         char text[ZODREL_TEXT_SIZE];
         const long before = zodrel::CallCounts().position;
-        Get(element, context, text);
+        Get(element, c, text);
         const long calls = zodrel::CallCounts().position - before;
         EXPECT_LE(calls, element.callsPerSample * (element.hourlySamples + 3 * 61));
 
-        const EndTimeCache &cache = context.*element.cache;
-        const int index = TrueIndex(element, context.julianDayUT, moment.flags);
+        const EndTimeCache &cache = c.*element.cache;
+        const int index = TrueIndex(element, c.julianDayUT, moment.flags);
         ASSERT_EQ(cache.index, index);
-        const double change = TrueChange(element, index, context.julianDayUT, +1, moment.flags);
+        const double change = TrueChange(element, index, c.julianDayUT, +1, moment.flags);
         EXPECT_EQ(TrueIndex(element, change, moment.flags), (index + 1) % element.count);
 
         const double lateBy = (cache.endJulianDay - (change + moment.zone / 24.0)) / kSecond;
         EXPECT_GE(lateBy, -0.001) << text;
         EXPECT_LE(lateBy, 1.0 / 60 + 0.001) << text;
         // Never shown before the moment while the element is shown current.
-        EXPECT_GT(cache.endJulianDay, context.julianDayLocal) << text;
+        EXPECT_GT(cache.endJulianDay, c.julianDayLocal) << text;
         const std::string line = text;
-        const std::string tail = ExpectedTail(element, cache, context);
+        const std::string tail = ExpectedTail(element, cache, c);
         EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail);
         EXPECT_EQ(cache.nextDay, tail.find('*') != std::string::npos ? 1 : 0);
 
         if (moment.longTithi && element.cache == &AlmanacContext::tidhiEnd) {
             const double start =
-                TrueChange(element, index, context.julianDayUT, -1, moment.flags);
+                TrueChange(element, index, c.julianDayUT, -1, moment.flags);
             EXPECT_GT((change - start) * 24.0, 24.0);
             // Beyond a one-day window from the moment: such a window would
             // have shown its own end instead.
-            EXPECT_GT(cache.endJulianDay, context.julianDayLocal + 1.0);
+            EXPECT_GT(cache.endJulianDay, c.julianDayLocal + 1.0);
             EXPECT_NE(line.find('*'), std::string::npos);
         }
     }
@@ -208,84 +199,72 @@ TEST_P(RealEndsTest, EachEndShownLiesWithinAGridStepAfterTheTrueChange) {
 // position call; the moment after an end scans for the next element.
 TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
     char text[ZODREL_TEXT_SIZE];
-    for (const Element &element : kElements) Get(element, context, text);
+    for (const Element &element : kElements) Get(element, c, text);
     for (const Element &element : kElements) {
         SCOPED_TRACE(element.name);
-        const EndTimeCache first = context.*element.cache;
+        const EndTimeCache first = c.*element.cache;
         // One minute before the end shown, which is the true change.
         double localBefore = first.endJulianDay - 60 * kSecond;
         int year, month, day;
         double hours;
         swe_revjul(localBefore, SE_GREG_CAL, &year, &month, &day, &hours);
-        context.year = year;
-        context.month = month;
-        context.day = day;
-        context.localTime = hours;
-        Zodrel_CalculateBasicInfoParameters(&context);
+        c.year = year;
+        c.month = month;
+        c.day = day;
+        c.localTime = hours;
+        Zodrel_CalculateBasicInfoParameters(&c);
         long before = zodrel::CallCounts().position;
-        Get(element, context, text);
+        Get(element, c, text);
         EXPECT_EQ(zodrel::CallCounts().position, before);
-        EXPECT_EQ((context.*element.cache).index, first.index);
-        EXPECT_EQ((context.*element.cache).endJulianDay, first.endJulianDay);
+        EXPECT_EQ((c.*element.cache).index, first.index);
+        EXPECT_EQ((c.*element.cache).endJulianDay, first.endJulianDay);
 
         // Ten seconds after the end shown: the next element, scanned anew.
         swe_revjul(first.endJulianDay + 10 * kSecond, SE_GREG_CAL, &year, &month, &day, &hours);
-        context.year = year;
-        context.month = month;
-        context.day = day;
-        context.localTime = hours;
-        Zodrel_CalculateBasicInfoParameters(&context);
+        c.year = year;
+        c.month = month;
+        c.day = day;
+        c.localTime = hours;
+        Zodrel_CalculateBasicInfoParameters(&c);
         before = zodrel::CallCounts().position;
-        Get(element, context, text);
+        Get(element, c, text);
         EXPECT_GT(zodrel::CallCounts().position, before);
-        EXPECT_EQ((context.*element.cache).index, (first.index + 1) % element.count);
-        EXPECT_GT((context.*element.cache).endJulianDay, first.endJulianDay + 0.2);
+        EXPECT_EQ((c.*element.cache).index, (first.index + 1) % element.count);
+        EXPECT_GT((c.*element.cache).endJulianDay, first.endJulianDay + 0.2);
     }
 }
 
 // A fixed date moved on by a month while the record stays prepared: the
 // tithi index is the same (Kr Chaturdasi on both mornings), but the end
 // cached on 2024-05-07 belongs to that day; the new moment scans again.
-TEST(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
-    AlmanacContext context{};
-    Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &context);
-    context.timeZone = kZone;
-    context.latitude = kLatitude;
-    context.longitude = kLongitude;
-    context.epheFlags = ZODREL_FLAGS_TROPICAL;
-    context.year = 2024;
-    context.month = 5;
-    context.day = 7;
-    context.localTime = 6.0;
-    Zodrel_CalculateBasicInfoParameters(&context);
-    char text[ZODREL_TEXT_SIZE];
-    Zodrel_GetTidhi(&context, text);
-    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 11:41:43");
-    const EndTimeCache may = context.tidhiEnd;
+using RealEndsJump = PreparedRecord;
 
-    context.month = 6;
-    context.day = 5;
-    Zodrel_CalculateBasicInfoParameters(&context);
+TEST_F(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
+    Calculate({kZone, kLongitude, kLatitude}, record::kTropical, 2024, 5, 7, 6.0);
+    char text[ZODREL_TEXT_SIZE];
+    Zodrel_GetTidhi(&c, text);
+    EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 11:41:43");
+    const EndTimeCache may = c.tidhiEnd;
+
+    c.month = 6;
+    c.day = 5;
+    Zodrel_CalculateBasicInfoParameters(&c);
     const long before = zodrel::CallCounts().position;
-    Zodrel_GetTidhi(&context, text);
+    Zodrel_GetTidhi(&c, text);
     EXPECT_GT(zodrel::CallCounts().position, before);
-    EXPECT_EQ(context.tidhiEnd.index, may.index);
+    EXPECT_EQ(c.tidhiEnd.index, may.index);
     EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 19:56:05");
     const Element &tithi = kElements[0];
     const double change =
-        TrueChange(tithi, may.index, context.julianDayUT, +1, ZODREL_FLAGS_TROPICAL);
-    const double lateBy = (context.tidhiEnd.endJulianDay - (change + kZone / 24.0)) / kSecond;
+        TrueChange(tithi, may.index, c.julianDayUT, +1, ZODREL_FLAGS_TROPICAL);
+    const double lateBy = (c.tidhiEnd.endJulianDay - (change + kZone / 24.0)) / kSecond;
     EXPECT_GE(lateBy, -0.001);
     EXPECT_LE(lateBy, 1.0 / 60 + 0.001);
-    Zodrel_CloseEx(&context);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bangalore, RealEndsTest, ::testing::ValuesIn(kMoments),
                          [](const ::testing::TestParamInfo<Moment> &info) {
-                             std::string name;
-                             for (const char *c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
+                             return CaseName(info.param.what);
                          });
 
 }  // namespace

@@ -4,6 +4,7 @@
 // calculation every export runs; its texts must fit their buffers, be plain
 // text (no NaN, no negative or impossible clock time) and every index and
 // number the record holds must stay in its range.
+#include "AlmanacFixture.h"
 #include "zodrel.h"
 
 #include <gtest/gtest.h>
@@ -93,15 +94,8 @@ struct Mode {
     int lmt;
 };
 
-class ExtremeGrid : public ::testing::Test {
+class ExtremeGrid : public PreparedRecord {
 protected:
-    void SetUp() override {
-        std::memset(&c, 0, sizeof c);
-        Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c);
-        ASSERT_NE(c.horaTable, nullptr);
-    }
-    void TearDown() override { Zodrel_CloseEx(&c); }
-
     // Runs one text export and checks what it left.
     template <class Getter>
     void CheckText(const char *name, const std::string &where, Getter getter) {
@@ -233,7 +227,6 @@ protected:
         EXPECT_TRUE(mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && InRange(h, 0, 24)) << where;
     }
 
-    AlmanacContext c;
     TextBuffer buffer;
 };
 
@@ -261,27 +254,18 @@ TEST_F(ExtremeGrid, EveryExportStaysInItsBoundsEverywhere) {
             for (std::size_t oi = 0; oi < std::size(kLongitudes); ++oi) {
                 // A fresh preparation per place: the caches of one place
                 // never hide the cold scans of the next.
-                Zodrel_CloseEx(&c);
-                Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c);
-                ASSERT_NE(c.horaTable, nullptr);
+                ASSERT_NO_FATAL_FAILURE(Reprepare());
                 for (std::size_t mi = 0; mi < std::size(kMoments); ++mi) {
                     const Moment &m = kMoments[mi];
                     const Mode &mode = kModes[(li + oi + mi) % std::size(kModes)];
                     const double zone = kZones[(li * 5 + oi * 3 + mi + year) % std::size(kZones)];
-                    c.latitude = kLatitudes[li];
-                    c.longitude = kLongitudes[oi];
-                    c.altitude = 0;
+                    const double longitude = kLongitudes[oi];
                     c.lmtMode = mode.lmt;
-                    c.timeZone = mode.lmt ? c.longitude / 15.0 : zone + mode.zoneShift;
-                    c.year = year;
-                    c.month = m.month;
-                    c.day = m.day;
-                    c.hour = m.hour;
-                    c.minute = m.minute;
-                    c.second = m.second;
-                    c.localTime = Zodrel_ConvertTimeToDecimal(m.hour, m.minute, m.second);
-                    c.epheFlags = ZODREL_FLAGS_TROPICAL;
-                    c.ayanamshaIndex = 0;
+                    record::SetPlace(c,
+                                     {mode.lmt ? longitude / 15.0 : zone + mode.zoneShift,
+                                      longitude, kLatitudes[li]},
+                                     record::kTropical);
+                    record::SetDate(c, year, m.month, m.day, m.hour, m.minute, m.second);
                     Zodrel_CalculateBasicInfoParameters(&c);
                     ++calculations;
                     const std::string where = std::to_string(year) + "-" + std::to_string(m.month) + "-" +
@@ -302,20 +286,9 @@ TEST_F(ExtremeGrid, SiderealModesAtTheFarYears) {
     for (int year : {1000, 3000})
         for (int mode = 1; mode <= 8; ++mode) {
             swe_set_sid_mode(mode, 0, 0);
-            c.latitude = 70;
-            c.longitude = -122.42;
-            c.altitude = 0;
             c.lmtMode = 0;
-            c.timeZone = -8;
-            c.year = year;
-            c.month = 6;
-            c.day = 21;
-            c.hour = 23;
-            c.minute = 59;
-            c.second = 59;
-            c.localTime = Zodrel_ConvertTimeToDecimal(23, 59, 59);
-            c.epheFlags = ZODREL_FLAGS_SIDEREAL;
-            c.ayanamshaIndex = mode;
+            record::SetPlace(c, {-8, -122.42, 70}, {ZODREL_FLAGS_SIDEREAL, mode});
+            record::SetDate(c, year, 6, 21, 23, 59, 59);
             Zodrel_CalculateBasicInfoParameters(&c);
             CallEveryExport(std::to_string(year) + " sidereal mode " + std::to_string(mode));
             if (HasFailure()) break;

@@ -1,6 +1,7 @@
 // Inputs that are not numbers, or name no date, reach no Swiss Ephemeris
 // search: NaN in the zone or the clock crashed inside swe_calc (the mean
 // node) before. Run under the sanitizers too.
+#include "AlmanacFixture.h"
 #include "zodrel.h"
 
 #include <gtest/gtest.h>
@@ -65,24 +66,13 @@ const Input kInputs[] = {
     {"altitude", &AlmanacContext::altitude, false},
 };
 
-class FiniteInputs : public ::testing::Test {
+class FiniteInputs : public PreparedRecord {
 protected:
-    void SetUp() override { Zodrel_InitializeEx(ZODREL_TEST_EPHE_DIR, &c); }
-    void TearDown() override { Zodrel_CloseEx(&c); }
 
     // Bangalore, 7 May 2024 06:00, calculated and read once, so that every
     // output and cache holds something before the hostile input.
     void Calculated() {
-        c.timeZone = 5.5;
-        c.longitude = 77.58;
-        c.latitude = 12.97;
-        c.altitude = 0.0;
-        c.year = 2024;
-        c.month = 5;
-        c.day = 7;
-        c.localTime = 6.0;
-        c.epheFlags = ZODREL_FLAGS_TROPICAL;
-        Zodrel_CalculateBasicInfoParameters(&c);
+        Calculate({5.5, 77.58, 12.97}, record::kTropical, 2024, 5, 7, 6.0);
         ASSERT_NE(c.julianDayUT, 0.0);
         for (const NamedGetter &g : kGetters) g.get(&c, text);
     }
@@ -108,7 +98,6 @@ protected:
         }
     }
 
-    AlmanacContext c{};
     char text[ZODREL_TEXT_SIZE] = {};
 };
 
