@@ -1,6 +1,72 @@
-# Sourced by the desktop scripts: a private X desktop for one run, and ways to
-# wait for the state a script needs instead of sleeping and hoping.
-# The caller keeps PIDS (processes to end on exit) and OUT (its log folder).
+# Sourced by the desktop scripts: a private X desktop for one run, the run
+# folder the program starts in, and ways to wait for the state a script needs
+# instead of sleeping and hoping. The caller sets BUILD (the build folder),
+# ROOT (the source tree), OUT (its log folder, emptied) and RUN (the program's
+# working folder inside OUT) before it sources this file.
+
+# need_tools TOOL...: ends the script when one of them is not installed.
+need_tools() {
+  for _tool in "$@"; do
+    command -v "$_tool" >/dev/null || { echo "missing $_tool (tools/setup.sh installs it)"; exit 1; }
+  done
+}
+
+# prepare_run_folder: empties OUT and prepares RUN as the README's run folder
+# (tools/run.sh --prepare), with the atlas of this build when it has one.
+prepare_run_folder() {
+  rm -rf "$OUT"
+  mkdir -p "$RUN"
+  "$ROOT/tools/run.sh" --prepare "$RUN"
+  if [ -f "$BUILD/Atlas/Locations.mdb" ]; then cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"; fi
+}
+
+# write_settings_file [Key=value...]: RUN/Tevrin.settings as a first run
+# writes it, with the given settings changed.
+write_settings_file() {
+  "$BUILD/tools/settings_file" "$RUN/Tevrin.settings" "$@"
+}
+
+# Everything a script starts is listed in PIDS and ended, each by its own
+# PID, when the script exits or is interrupted. start_desktop sets the trap.
+PIDS=""
+end_started() {
+  for _pid in $PIDS; do kill "$_pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+# forget_started PID: PID has ended and been waited for; it is not ended again.
+forget_started() {
+  _kept=""
+  for _pid in $PIDS; do [ "$_pid" = "$1" ] || _kept="$_kept $_pid"; done
+  PIDS=$_kept
+}
+
+# start_in_run OUT_LOG ERR_LOG COMMAND...: starts COMMAND in RUN, its standard
+# output and error appended to the logs (one log when both name the same
+# file). Its PID goes to STARTED and PIDS.
+start_in_run() {
+  _out=$1 _err=$2
+  shift 2
+  if [ "$_out" = "$_err" ]; then
+    (cd "$RUN" && exec "$@") >>"$_out" 2>&1 &
+  else
+    (cd "$RUN" && exec "$@") >>"$_out" 2>>"$_err" &
+  fi
+  STARTED=$!
+  PIDS="$PIDS $STARTED"
+}
+
+# process_ended PID: PID runs no more.
+process_ended() {
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# end_with_escape WINDOW PID TENTHS: activates WINDOW, presses Esc and waits
+# until PID has ended; returns 1 when it still runs after TENTHS tries.
+end_with_escape() {
+  activate_window "$1"
+  xdotool key Escape
+  wait_until "$3" "" process_ended "$2" >/dev/null
+}
 
 # wait_until TENTHS MESSAGE COMMAND...: runs COMMAND every 0.1 s until it
 # succeeds; after TENTHS tries prints MESSAGE and returns 1.
@@ -18,6 +84,7 @@ wait_until() {
 # Xvfb on a display it picks itself, then openbox as window manager, waited
 # for until it has taken the screen. Exports DISPLAY and QT_QPA_PLATFORM.
 start_desktop() {
+  trap end_started EXIT INT TERM
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
   PIDS="$PIDS $!"
   wait_until 100 "Xvfb did not start" test -s "$OUT/display" || { cat "$OUT/xvfb.log"; exit 1; }
@@ -45,6 +112,15 @@ start_tray_host() {
   PIDS="$PIDS $TRAY_HOST_PID"
   wait_until 200 "trayer did not show its panel" tray_host_window >/dev/null || { cat "$OUT/trayer.log"; exit 1; }
 }
+
+# stop_tray_host: ends the tray host and waits until its panel is gone.
+stop_tray_host() {
+  kill "$TRAY_HOST_PID" 2>/dev/null || true
+  wait "$TRAY_HOST_PID" 2>/dev/null || true
+  forget_started "$TRAY_HOST_PID"
+  wait_until 50 "the tray host's panel stayed" no_tray_host || true
+}
+no_tray_host() { [ -z "$(tray_host_window)" ]; }
 
 # The tray host's panel window, when it is on screen.
 tray_host_window() {

@@ -19,42 +19,29 @@ NOISE_KB=${LONGRUN_RSS_NOISE_KB:-1024}
 PROGRAM="$BUILD/app/Tevrin"
 OUT="$BUILD/longrun"
 RUN="$OUT/run"
+. "$ROOT/tools/desktop.sh"
 
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM (build it first)"; exit 1; }
 [ -x "$BUILD/tools/settings_file" ] || { echo "no settings_file in $BUILD/tools (build it first)"; exit 1; }
-for tool in Xvfb openbox xdotool xwininfo import md5sum; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup.sh installs it)"; exit 1; }
-done
+need_tools Xvfb openbox xdotool xwininfo import md5sum
 # Warm-up: the first refreshes fill font and glyph caches; memory is compared
 # from then on. A tenth of the run, at least 20 s.
 WARMUP=$((DURATION / 10))
 [ "$WARMUP" -ge 20 ] || WARMUP=20
 [ "$DURATION" -gt $((WARMUP + 4 * STEP)) ] || { echo "DURATION too short (at least $((WARMUP + 4 * STEP + 1)) s)"; exit 2; }
 
-rm -rf "$OUT"
-mkdir -p "$RUN"
-"$ROOT/tools/run.sh" --prepare "$RUN"
-[ ! -f "$BUILD/Atlas/Locations.mdb" ] || cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"
+prepare_run_folder
 # The defaults of a first run, as written: Bangalore, the clock, every second.
-"$BUILD/tools/settings_file" "$RUN/Tevrin.settings"
+write_settings_file
 
-PIDS=""
-cleanup() {
-  for pid in $PIDS; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT INT TERM
-
-. "$ROOT/tools/desktop.sh"
 start_desktop
 if command -v trayer >/dev/null; then start_tray_host; fi
 
 # A desktop session has a private runtime folder; without one Qt warns.
 export XDG_RUNTIME_DIR="$OUT/xdg-runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-cd "$RUN"
-"$PROGRAM" >"$OUT/stdout.log" 2>"$OUT/stderr.log" &
-TEVRIN=$!
-PIDS="$PIDS $TEVRIN"
+start_in_run "$OUT/stdout.log" "$OUT/stderr.log" "$PROGRAM"
+TEVRIN=$STARTED
 START=$(date +%s)
 if ! window=$(find_main_window "$TEVRIN" 300); then
   cat "$OUT/stderr.log"; exit 1
@@ -141,14 +128,12 @@ fi
 
 # End the program as a user would with Esc (ends without saving).
 if kill -0 "$TEVRIN" 2>/dev/null; then
-  activate_window "$window"
-  xdotool key Escape
-  i=0
-  while kill -0 "$TEVRIN" 2>/dev/null && [ $i -lt 50 ]; do i=$((i + 1)); sleep 0.1; done
+  ended=0
+  end_with_escape "$window" "$TEVRIN" 50 && ended=1
   kill "$TEVRIN" 2>/dev/null || true
   status=0
   wait "$TEVRIN" || status=$?
-  if [ "$status" -ge 128 ] && [ $i -lt 50 ]; then echo "Tevrin died with signal $((status - 128))"; fail=1; fi
+  if [ "$status" -ge 128 ] && [ $ended -eq 1 ]; then echo "Tevrin died with signal $((status - 128))"; fail=1; fi
 fi
 if [ -s "$OUT/stderr.log" ]; then
   echo "Tevrin wrote to standard error:"; head -n 20 "$OUT/stderr.log"; fail=1

@@ -24,19 +24,11 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 OUT="$BUILD/xvfb-commands"
 RUN="$OUT/run"
 STATE="$OUT/state.txt"
+. "$ROOT/tools/desktop.sh"
 
-for tool in Xvfb openbox trayer xdotool xwininfo import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup.sh installs it)"; exit 1; }
-done
-
-rm -rf "$OUT"
-mkdir -p "$RUN/Atlas"
-ln -s "$(pkg-config --variable=ephedir swe)" "$RUN/ephe"
-if [ -f "$BUILD/Atlas/Locations.mdb" ]; then
-  cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"
-else
-  echo "no bundled atlas in $BUILD/Atlas: the search step will fail"
-fi
+need_tools Xvfb openbox trayer xdotool xwininfo import
+prepare_run_folder
+[ -f "$BUILD/Atlas/Locations.mdb" ] || echo "no bundled atlas in $BUILD/Atlas: the search step will fail"
 
 FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
@@ -44,48 +36,21 @@ note() { echo "-- $*"; }
 
 W=""
 TEVRIN=""
-PIDS=""
-cleanup() {
-  for pid in $TEVRIN $PIDS; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT INT TERM
-
-. "$ROOT/tools/desktop.sh"
 unset DBUS_SESSION_BUS_ADDRESS
 start_desktop
 
-start_trayer() {
-  start_tray_host
-}
-stop_trayer() {
-  kill "$TRAY_HOST_PID" 2>/dev/null; wait "$TRAY_HOST_PID" 2>/dev/null
-  PIDS=$(echo "$PIDS" | sed "s/ $TRAY_HOST_PID\b//")
-  wait_until 50 "the tray host's panel stayed" no_tray_host || true
-}
-no_tray_host() { [ -z "$(tray_host_window)" ]; }
-
 # The settings of a previous run: Bangalore, the system clock, 1 s refresh.
 write_settings() {
-  "$BUILD/tools/settings_file" "$RUN/Tevrin.settings" UserDate=2024-05-07 ||
+  write_settings_file UserDate=2024-05-07 ||
     { echo "could not write the settings"; exit 1; }
 }
 
 st() { cat "$STATE" 2>/dev/null; }
 has() { st | grep -q -- "$1"; }
-# wait_has PATTERN [tenths of a second]
-wait_has() {
-  local n=0 limit=${2:-50}
-  until has "$1"; do
-    n=$((n + 1)); [ $n -lt "$limit" ] || return 1; sleep 0.1
-  done
-}
-wait_not() {
-  local n=0 limit=${2:-50}
-  while has "$1"; do
-    n=$((n + 1)); [ $n -lt "$limit" ] || return 1; sleep 0.1
-  done
-}
+lacks() { ! has "$1"; }
+# wait_has PATTERN [tenths of a second], wait_not PATTERN [tenths]
+wait_has() { wait_until "${2:-50}" "" has "$1" >/dev/null; }
+wait_not() { wait_until "${2:-50}" "" lacks "$1" >/dev/null; }
 expect() { wait_has "$1" "${3:-50}" || fail "$2 (no '$1' in the state)"; }
 field() { st | sed -n "s/^field $1 //p" | head -n 1; }
 text_of() { st | sed -n "s/^text $1 //p" | head -n 1; }
@@ -142,8 +107,8 @@ ticking() {  # the "Standard Time" field changes within three seconds
 
 start_tevrin() {
   rm -f "$STATE"
-  (cd "$RUN" && exec "$PROBE" "$STATE") >>"$OUT/tevrin.log" 2>&1 &
-  TEVRIN=$!
+  start_in_run "$OUT/tevrin.log" "$OUT/tevrin.log" "$PROBE" "$STATE"
+  TEVRIN=$STARTED
   wait_has "visible 1" 100 || { fail "the window never came up"; return 1; }
   W=$(window_id)
   [ -n "$W" ] || { fail "no window id"; return 1; }
@@ -158,12 +123,9 @@ start_tevrin() {
   activate_window "$W"
 }
 wait_end() {  # the program ends within five seconds
-  local n=0
-  while kill -0 "$TEVRIN" 2>/dev/null; do
-    n=$((n + 1)); [ $n -lt 50 ] || { fail "$1: the program did not end"; kill "$TEVRIN"; break; }
-    sleep 0.1
-  done
+  wait_until 50 "" process_ended "$TEVRIN" >/dev/null || { fail "$1: the program did not end"; kill "$TEVRIN"; }
   wait "$TEVRIN" 2>/dev/null
+  forget_started "$TEVRIN"
   TEVRIN=""
 }
 open_more_item() {  # open_more_item ID: the menu bar's "More", then an item
@@ -173,7 +135,7 @@ open_more_item() {  # open_more_item ID: the menu bar's "More", then an item
 }
 
 # ---------------------------------------------------------------- with tray
-start_trayer
+start_tray_host
 write_settings
 start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
 has "tray 1 1" || fail "no tray icon at start"
@@ -389,7 +351,7 @@ way_out "tray Exit" tray_exit
 
 # ------------------------------------------------------------- without tray
 note "without a tray host minimise only minimises"
-stop_trayer
+stop_tray_host
 write_settings
 start_tevrin
 has "tray 0 " || fail "a tray reported without a tray host"

@@ -12,37 +12,22 @@ PROBE=$2
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 OUT="$BUILD/xvfb"
 RUN="$OUT/run"
+. "$ROOT/tools/desktop.sh"
 
-for tool in Xvfb openbox trayer xdotool xwininfo import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup.sh installs it)"; exit 1; }
-done
-
-rm -rf "$OUT"
-mkdir -p "$RUN"
-"$ROOT/tools/run.sh" --prepare "$RUN"
-# The atlas of this build, when it has one.
-if [ -f "$BUILD/Atlas/Locations.mdb" ]; then cp -p "$BUILD/Atlas/Locations.mdb" "$RUN/Atlas/"; fi
-"$BUILD/tools/settings_file" "$RUN/Tevrin.settings" UserDate=2024-05-07 UseUserDateTime=1
+need_tools Xvfb openbox trayer xdotool xwininfo import
+prepare_run_folder
+write_settings_file UserDate=2024-05-07 UseUserDateTime=1
 cp "$RUN/Tevrin.settings" "$OUT/settings.before"
 
-PIDS=""
-cleanup() {
-  for pid in $PIDS; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT INT TERM
-
-. "$ROOT/tools/desktop.sh"
 start_desktop
 start_tray_host
 
-cd "$RUN"
 # Esc releases what the program holds, so a sanitizer build reports no leak.
 # The one leak left is libdbus's, from Qt's attempt to reach a session bus
 # that this private desktop does not have: not the program's to release.
-LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$ROOT/tests/app/lsan-desktop.supp" \
-  "$PROBE" "$OUT/probe.txt" >"$OUT/tevrin.log" 2>&1 &
-TEVRIN=$!
-PIDS="$PIDS $TEVRIN"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$ROOT/tests/app/lsan-desktop.supp"
+start_in_run "$OUT/tevrin.log" "$OUT/tevrin.log" "$PROBE" "$OUT/probe.txt"
+TEVRIN=$STARTED
 i=0
 until [ -f "$OUT/probe.txt" ]; do
   i=$((i + 1)); [ $i -lt 300 ] || { echo "the window never came up"; cat "$OUT/tevrin.log"; exit 1; }
@@ -110,13 +95,7 @@ import -window root "$OUT/desktop.png"
 [ -s "$OUT/tevrin-window.png" ] || { echo "no screenshot"; fail=1; }
 
 # Esc ends the program at once and writes nothing.
-activate_window "$window"
-xdotool key Escape
-i=0
-while kill -0 "$TEVRIN" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "Esc did not end Tevrin"; fail=1; break; }
-  sleep 0.1
-done
+end_with_escape "$window" "$TEVRIN" 100 || { echo "Esc did not end Tevrin"; fail=1; }
 status=0
 wait "$TEVRIN" || status=$?
 if [ "$status" -ge 128 ]; then
