@@ -60,6 +60,13 @@ process_ended() {
   ! kill -0 "$1" 2>/dev/null
 }
 
+# picture WINDOW FILE: ImageMagick's picture of WINDOW (an id, or root) in
+# FILE. import keeps retrying a window that has gone, for minutes; a picture
+# that has not come in 20 s fails instead.
+picture() {
+  timeout 20 import -window "$1" "$2"
+}
+
 # end_with_escape WINDOW PID TENTHS: activates WINDOW, presses Esc and waits
 # until PID has ended; returns 1 when it still runs after TENTHS tries.
 end_with_escape() {

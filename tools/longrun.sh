@@ -69,7 +69,7 @@ while :; do
     echo "Tevrin ended after $((now - START)) s"; fail=1; break
   fi
   sample_proc || { echo "Tevrin ended after $((now - START)) s"; fail=1; break; }
-  import -window "$window" rgb:"$OUT/picture.rgb" 2>/dev/null || : >"$OUT/picture.rgb"
+  picture "$window" rgb:"$OUT/picture.rgb" 2>/dev/null || : >"$OUT/picture.rgb"
   # A picture smaller than the main window means another window is watched
   # (or the window is gone): the changes seen would say nothing.
   bytes=$(wc -c <"$OUT/picture.rgb")
@@ -93,7 +93,7 @@ while :; do
   previous=$picture
   sleep "$STEP"
 done
-import -window "$window" "$OUT/tevrin-window.png" 2>/dev/null || true
+picture "$window" "$OUT/tevrin-window.png" 2>/dev/null || true
 rm -f "$OUT/picture.rgb"
 if ! is_main_window "$window"; then
   echo "the watched window $window is no longer the main window"; fail=1

@@ -140,7 +140,7 @@ write_settings
 start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
 has "tray 1 1" || fail "no tray icon at start"
 [ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host holds no icon"
-import -window "$W" "$OUT/main-window.png"
+picture "$W" "$OUT/main-window.png"
 BANGALORE_SUNRISE=$(field 1010)
 ticking || fail "the timer does not run at start"
 
@@ -189,7 +189,7 @@ if wait_has "^popup 1 " 30; then
   cx=${TRAY% *}
   [ $((px + pw)) -eq "$cx" ] || note "menu right edge $((px + pw)) vs cursor $cx (moved by the screen edge?)"
   [ $((px + pw)) -le $((cx + 1)) ] || fail "the tray menu is not left of the cursor"
-  import -window root "$OUT/tray-menu.png"
+  picture root "$OUT/tray-menu.png"
   note "Restore while shown"
   click_at "$(centre menu 32775)"
   expect "^popup 0 " "the tray menu stayed open"
@@ -208,14 +208,14 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   expect "^timer 0" "the timer runs during the menu-bar dialog"
   M=$(modal_id)
   dialog_on_screen "$M"
-  import -window "$M" "$OUT/settings-dialog.png"
+  picture "$M" "$OUT/settings-dialog.png"
   click_at "$(centre control 1072)"
   xdotool key ctrl+a
   xdotool type --delay 40 Chennai
   click_at "$(centre control 1001)"
   # The search fills the place list and opens it; choose once it is open.
   wait_has "^items 1072 [1-9][0-9]* 1$" 100 || fail "the search for Chennai opened no list"
-  import -window root "$OUT/settings-search.png"
+  picture root "$OUT/settings-search.png"
   xdotool key Down Return
   if wait_has "^text 1025 80$" 30; then
     [ "$(text_of 1072)" = "Chennai, India" ] || fail "place box shows '$(text_of 1072)'"
@@ -224,7 +224,7 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   else
     fail "choosing Chennai did not fill the fields ($(text_of 1025))"
   fi
-  import -window "$M" "$OUT/settings-dialog-chennai.png"
+  picture "$M" "$OUT/settings-dialog-chennai.png"
   click_at "$(centre control 1)"
   wait_not "^modal " 30 || fail "OK did not end the settings dialog"
   expect "^timer 1 1000" "no timer after the menu-bar dialog"
@@ -233,7 +233,7 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   grep -q "<LatitudeHH>13</LatitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 13 N"
   wait_until 30 "" sunrise_moved >/dev/null || fail "the window still shows Bangalore's sunrise"
   note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field 1010)"
-  import -window "$W" "$OUT/main-window-chennai.png"
+  picture "$W" "$OUT/main-window-chennai.png"
 else
   fail "the settings dialog did not open"
 fi
@@ -243,7 +243,7 @@ cp "$RUN/Tevrin.settings" "$OUT/settings.before-datetime"
 open_more_item 32780
 if wait_has "^modal .* Date & Time Options$" 30; then
   dialog_on_screen "$(modal_id)"
-  import -window "$(modal_id)" "$OUT/datetime-dialog.png"
+  picture "$(modal_id)" "$OUT/datetime-dialog.png"
   xdotool key Escape
   wait_not "^modal " 30 || fail "Esc did not end the date and time dialog"
   cmp -s "$OUT/settings.before-datetime" "$RUN/Tevrin.settings" || fail "Cancel changed the settings"
@@ -256,7 +256,7 @@ note "the about box"
 open_more_item 32772
 if wait_has "^modal .* About Tevrin$" 30; then
   dialog_on_screen "$(modal_id)"
-  import -window "$(modal_id)" "$OUT/about-dialog.png"
+  picture "$(modal_id)" "$OUT/about-dialog.png"
   xdotool key Return
   wait_not "^modal " 30 || fail "Enter did not end the about box"
 else
@@ -295,7 +295,7 @@ dialog_trap() {
   wait_until 30 "" is_viewable "$m" || fail "minimising '$title' left it off screen"
   has "visible 1" || fail "minimising '$title' hid the main window"
   has "^modal $m " || fail "minimising '$title' ended it"
-  import -window root "$OUT/minimised-$id.png"
+  picture root "$OUT/minimised-$id.png"
   while has "^modal "; do
     m=$(modal_id)
     xdotool windowactivate --sync "$m" >/dev/null 2>&1

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +29,7 @@
 #include "CTevrinApp.h"
 #include "CTevrinDlg.h"
 #include "MessageBoxBinding.h"
+#include "ProbeReport.h"
 
 namespace {
 
@@ -114,13 +114,7 @@ int main(int argc, char **argv) {
         if (report == last)
             return;
         last = report;
-        QFile file(output + QStringLiteral(".part"));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(report + "edits " + QByteArray::number(++edits) + "\n");
-            file.close();
-            QFile::remove(output);
-            file.rename(output);
-        }
+        WriteReport(output, report + "edits " + QByteArray::number(++edits) + "\n");
     });
     poll.start(100);
 

@@ -6,13 +6,13 @@
 // The program itself takes no arguments; the probe is for the desktop test.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include "CTevrinApp.h"
 #include "CTevrinDlg.h"
 #include "DisplayFields.h"
 #include "MessageBoxBinding.h"
+#include "ProbeReport.h"
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
@@ -41,13 +41,7 @@ int main(int argc, char **argv) {
         for (const display::FieldInfo &field : display::kFields)
             report += "field " + QByteArray::number(field.controlId) + " " +
                       dlg->FieldText(field.controlId).toUtf8() + "\n";
-        QFile file(output + QStringLiteral(".part"));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(report);
-            file.close();
-            QFile::remove(output);
-            file.rename(output);
-        }
+        WriteReport(output, report);
     });
     poll.start(100);
 

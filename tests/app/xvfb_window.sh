@@ -90,12 +90,12 @@ fi
 xwininfo -root -tree >"$OUT/tree.txt"
 xprop -id "$window" >"$OUT/xprop.txt" 2>&1 || true
 
-import -window "$window" "$OUT/tevrin-window.png"
-import -window root "$OUT/desktop.png"
+picture "$window" "$OUT/tevrin-window.png"
+picture root "$OUT/desktop.png"
 [ -s "$OUT/tevrin-window.png" ] || { echo "no screenshot"; fail=1; }
 
 # Esc ends the program at once and writes nothing.
-end_with_escape "$window" "$TEVRIN" 100 || { echo "Esc did not end Tevrin"; fail=1; }
+end_with_escape "$window" "$TEVRIN" 100 || { echo "Esc did not end Tevrin"; fail=1; kill "$TEVRIN" 2>/dev/null; }
 status=0
 wait "$TEVRIN" || status=$?
 if [ "$status" -ge 128 ]; then
