@@ -34,6 +34,34 @@ FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 note() { echo "-- $*"; }
 
+# id_of NAME [NAMESPACE]: a control or command id by its name in the program's
+# own headers (the dialogs number their controls independently, so a control
+# name is looked up inside its dialog's namespace).
+id_of() {
+  awk -v name="$1" -v scope="${2:-}" '
+    scope != "" && $0 ~ "^namespace " scope " [{]" { inside = 1 }
+    scope != "" && $0 ~ "^}  // namespace " scope "$" { inside = 0 }
+    (scope == "" || inside) && $1 == name && $2 == "=" { sub(/[,;].*/, "", $3); print $3; exit }
+  ' "$ROOT/app/core/ControlIds.h" "$ROOT/app/CTevrinDlg.h"
+}
+named_ids() {
+  for _entry in "$@"; do
+    _var=${_entry%%=*} _spec=${_entry#*=}
+    # shellcheck disable=SC2086
+    _id=$(id_of ${_spec/:/ })
+    case $_id in
+      '' | *[!0-9]*) echo "no id named ${_spec%%:*} in the program's headers"; exit 1 ;;
+    esac
+    eval "$_var=$_id"
+  done
+}
+named_ids STANDARD_TIME=IDC_STANDARD_TIME:mainwindow SUNRISE=IDC_SUNRISE:mainwindow \
+  SEARCH=IDC_SEARCH:settingsdlg CITY=IDC_CITY:settingsdlg LONG_DEG=IDC_LONG_DEG:settingsdlg \
+  LAT_DEG=IDC_LAT_DEG:settingsdlg ZONE_HOURS=IDC_ZONE_HOURS:settingsdlg \
+  ZONE_MINUTES=IDC_ZONE_MINUTES:settingsdlg \
+  MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT \
+  TRAY_RESTORE=ID_TRAY_RESTORE TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_EXIT=ID_TRAY_EXIT
+
 W=""
 TEVRIN=""
 unset DBUS_SESSION_BUS_ADDRESS
@@ -94,13 +122,13 @@ motif_hints_without_minimise() {
 allows() {  # allows ID ACTION: the window manager offers _NET_WM_ACTION_<ACTION>
   xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q "_NET_WM_ACTION_$2\b"
 }
-sunrise_moved() { [ "$(field 1010)" != "$BANGALORE_SUNRISE" ]; }
+sunrise_moved() { [ "$(field $SUNRISE)" != "$BANGALORE_SUNRISE" ]; }
 tray_icon_embedded() { [ "$(tray_icons)" -ge 1 ] 2>/dev/null && has "^tray 1 1 "; }
 ticking() {  # the "Standard Time" field changes within three seconds
   local first
-  first=$(field 1004)
+  first=$(field $STANDARD_TIME)
   local n=0
-  while [ "$(field 1004)" = "$first" ]; do
+  while [ "$(field $STANDARD_TIME)" = "$first" ]; do
     n=$((n + 1)); [ $n -lt 30 ] || return 1; sleep 0.1
   done
 }
@@ -141,7 +169,7 @@ start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
 has "tray 1 1" || fail "no tray icon at start"
 [ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host holds no icon"
 picture "$W" "$OUT/main-window.png"
-BANGALORE_SUNRISE=$(field 1010)
+BANGALORE_SUNRISE=$(field $SUNRISE)
 ticking || fail "the timer does not run at start"
 
 note "minimise hides the window to the tray"
@@ -157,8 +185,8 @@ TRAY=$(tray_centre)
 note "tray Location Options while hidden runs only the dialog"
 # shellcheck disable=SC2086
 xdotool mousemove --sync $TRAY click 3
-if wait_has "^menu 32776 " 30; then
-  click_at "$(centre menu 32776)"
+if wait_has "^menu $TRAY_LOCATION " 30; then
+  click_at "$(centre menu $TRAY_LOCATION)"
   if wait_has "^modal .* Settings\.\.\.\.$" 30; then
     xdotool windowactivate --sync "$(modal_id)" >/dev/null 2>&1
     xdotool key Escape
@@ -191,7 +219,7 @@ if wait_has "^popup 1 " 30; then
   [ $((px + pw)) -le $((cx + 1)) ] || fail "the tray menu is not left of the cursor"
   picture root "$OUT/tray-menu.png"
   note "Restore while shown"
-  click_at "$(centre menu 32775)"
+  click_at "$(centre menu $TRAY_RESTORE)"
   expect "^popup 0 " "the tray menu stayed open"
   expect "prepared 1" "Restore left no record"
   expect "^timer 1 1000" "Restore left no timer"
@@ -203,26 +231,26 @@ fi
 
 note "menu bar Location Options: search Chennai, choose it, OK"
 cp "$RUN/Tevrin.settings" "$OUT/settings.before-location"
-open_more_item 32771
+open_more_item $MENU_LOCATION
 if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   expect "^timer 0" "the timer runs during the menu-bar dialog"
   M=$(modal_id)
   dialog_on_screen "$M"
   picture "$M" "$OUT/settings-dialog.png"
-  click_at "$(centre control 1072)"
+  click_at "$(centre control $CITY)"
   xdotool key ctrl+a
   xdotool type --delay 40 Chennai
-  click_at "$(centre control 1001)"
+  click_at "$(centre control $SEARCH)"
   # The search fills the place list and opens it; choose once it is open.
-  wait_has "^items 1072 [1-9][0-9]* 1$" 100 || fail "the search for Chennai opened no list"
+  wait_has "^items $CITY [1-9][0-9]* 1$" 100 || fail "the search for Chennai opened no list"
   picture root "$OUT/settings-search.png"
   xdotool key Down Return
-  if wait_has "^text 1025 80$" 30; then
-    [ "$(text_of 1072)" = "Chennai, India" ] || fail "place box shows '$(text_of 1072)'"
-    [ "$(text_of 1027)" = "13" ] || fail "latitude degrees '$(text_of 1027)'"
-    [ "$(text_of 1029)" = "05" ] && [ "$(text_of 1030)" = "30" ] || fail "zone $(text_of 1029):$(text_of 1030)"
+  if wait_has "^text $LONG_DEG 80$" 30; then
+    [ "$(text_of $CITY)" = "Chennai, India" ] || fail "place box shows '$(text_of $CITY)'"
+    [ "$(text_of $LAT_DEG)" = "13" ] || fail "latitude degrees '$(text_of $LAT_DEG)'"
+    [ "$(text_of $ZONE_HOURS)" = "05" ] && [ "$(text_of $ZONE_MINUTES)" = "30" ] || fail "zone $(text_of $ZONE_HOURS):$(text_of $ZONE_MINUTES)"
   else
-    fail "choosing Chennai did not fill the fields ($(text_of 1025))"
+    fail "choosing Chennai did not fill the fields ($(text_of $LONG_DEG))"
   fi
   picture "$M" "$OUT/settings-dialog-chennai.png"
   click_at "$(centre control 1)"
@@ -232,7 +260,7 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   grep -q "<LongitudeHH>80</LongitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 80 E"
   grep -q "<LatitudeHH>13</LatitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 13 N"
   wait_until 30 "" sunrise_moved >/dev/null || fail "the window still shows Bangalore's sunrise"
-  note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field 1010)"
+  note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field $SUNRISE)"
   picture "$W" "$OUT/main-window-chennai.png"
 else
   fail "the settings dialog did not open"
@@ -253,7 +281,7 @@ else
 fi
 
 note "the about box"
-open_more_item 32772
+open_more_item $MENU_ABOUT
 if wait_has "^modal .* About Tevrin$" 30; then
   dialog_on_screen "$(modal_id)"
   picture "$(modal_id)" "$OUT/about-dialog.png"
@@ -305,15 +333,15 @@ dialog_trap() {
   expect "visible 1 minimized 0" "the main window is not back after '$title'"
 }
 search_nowhere() {
-  click_at "$(centre control 1072)"
+  click_at "$(centre control $CITY)"
   xdotool key ctrl+a
   xdotool type --delay 40 Xyzzy
-  click_at "$(centre control 1001)"
+  click_at "$(centre control $SEARCH)"
 }
-dialog_trap 32772 "About Tevrin"
+dialog_trap $MENU_ABOUT "About Tevrin"
 dialog_trap 32780 "Date & Time Options"
-dialog_trap 32771 "Settings...."
-dialog_trap 32771 "Settings...." search_nowhere
+dialog_trap $MENU_LOCATION "Settings...."
+dialog_trap $MENU_LOCATION "Settings...." search_nowhere
 
 note "the close box writes the settings and ends"
 rm -f "$RUN/Tevrin.settings"
@@ -337,12 +365,12 @@ way_out() {  # way_out NAME ACTION...
   [ ! -e "$RUN/Tevrin.settings" ] || fail "$name wrote the settings"
 }
 press() { xdotool key "$1"; }
-menu_exit() { open_more_item 32774; }
+menu_exit() { open_more_item $MENU_EXIT; }
 tray_exit() {
   # shellcheck disable=SC2086
   xdotool mousemove --sync $(tray_centre) click 3
-  wait_has "^menu 32779 " 30 || { fail "no tray menu for Exit"; return; }
-  click_at "$(centre menu 32779)"
+  wait_has "^menu $TRAY_EXIT " 30 || { fail "no tray menu for Exit"; return; }
+  click_at "$(centre menu $TRAY_EXIT)"
 }
 way_out "Enter" press Return
 way_out "Esc" press Escape
