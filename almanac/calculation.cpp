@@ -94,8 +94,7 @@ namespace zodrel {
 
 void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &c) {
     if (!(longitude >= 0.0 && longitude < 360.0)) longitude = 0.0;
-    int n = static_cast<int>(std::floor(longitude / kNakshatraSpan));
-    if (n > 26) n = 26;
+    const int n = NakshatraOf(longitude);
     const int p = PadaOf(longitude, n);
 
     char zodiac[ZODREL_TEXT_SIZE] = {};

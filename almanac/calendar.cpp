@@ -9,6 +9,8 @@
 
 namespace {
 
+using zodrel::Reduce;
+
 const char *const RasiNames[] = {"Mesha", "Vrushabha", "Mithuna",    "Karka",
                                  "Simha", "Kanya",     "Tula",       "Vrushchika",
                                  "Dhanu", "Makar",     "Kumbha",     "Meena"};
@@ -175,11 +177,6 @@ double Signed(double angle) {
     return angle;
 }
 
-// An angle brought into [0, 360).
-double Unsigned(double angle) {
-    const double a = Signed(angle);
-    return a < 0.0 ? a + 360.0 : a;
-}
 
 // Sun and Moon with their speeds at a UT moment, in ephemeris time as the
 // record's own positions are taken, in the zodiac of the record's flags.
@@ -201,6 +198,10 @@ Bodies BodiesAt(double jdUT, int flags, bool withMoon) {
     return b;
 }
 
+// Mean rates, degrees a day: of the Moon from the Sun, and of the Sun.
+constexpr double kMeanElongationRate = 12.19;
+constexpr double kMeanSunRate = 0.9856;
+
 // Newton's method from a first guess within a few days: the UT moment
 // nearest the guess at which the Sun stands at `target` degrees, or (with
 // the Moon) the new moon nearest the guess. The result is good to about a
@@ -212,7 +213,7 @@ double Converge(double guess, double target, int flags, bool newMoon, double &su
         const double off = newMoon ? Signed(b.moon - b.sun) : Signed(b.sun - target);
         double rate = newMoon ? b.moonSpeed - b.sunSpeed : b.sunSpeed;
         // Mean rates where the ephemeris gives none (it failed).
-        if (!(std::fabs(rate) > 0.1)) rate = newMoon ? 12.19 : 0.9856;
+        if (!(std::fabs(rate) > 0.1)) rate = newMoon ? kMeanElongationRate : kMeanSunRate;
         const double step = -off / rate;
         t += step;
         sunThere = b.sun + b.sunSpeed * step;
@@ -273,13 +274,14 @@ ModelAngles Model(double jd) {
 }
 
 // The model's moment at which the elongation has changed by `change` degrees
-// from the moment jd.
-double ModelElongationMoment(double jd, double change) {
-    const double from = Model(jd).elongation;
-    double t = jd + change / 12.19;
+// from `now`, the model at the moment jd.
+double ModelElongationMoment(double jd, const ModelAngles &now, double change) {
+    double t = jd + change / kMeanElongationRate;
     for (int i = 0; i < 6; ++i) {
         const double rate = (Model(t + 0.01).elongation - Model(t - 0.01).elongation) / 0.02;
-        t -= (Model(t).elongation - from - change) / rate;
+        const double step = (Model(t).elongation - now.elongation - change) / rate;
+        t -= step;
+        if (std::fabs(step) < 1e-9) break;  // Newton: what is left is far below that
     }
     return t;
 }
@@ -292,25 +294,28 @@ constexpr double kModelFirst = 2415020.5, kModelLast = 2597641.5;
 constexpr double kSignMargin = 0.1;  // degrees
 
 bool NearBoundary(double longitude) {
-    const double into = Unsigned(longitude) - 30.0 * std::floor(Unsigned(longitude) / 30.0);
+    const double into = std::fmod(Reduce(longitude), 30.0);
     return into < kSignMargin || into > 30.0 - kSignMargin;
 }
 
+bool ModelTrusted(double jd) { return jd >= kModelFirst && jd <= kModelLast; }
+
 // The Sun's longitude, in the record's zodiac, at the new moon that began
-// (ahead = false) or ends (ahead = true) the record's lunar month.
-double SunAtNewMoon(const AlmanacContext &c, double elongation, bool ahead) {
+// (ahead = false) or ends (ahead = true) the record's lunar month; `now` is
+// the model at the record's moment, used where the model is trusted.
+double SunAtNewMoon(const AlmanacContext &c, const ModelAngles &now, double elongation, bool ahead) {
     const double change = ahead ? 360.0 - elongation : -elongation;
     const double moment = c.julianDayUT;
-    if (moment >= kModelFirst && moment <= kModelLast) {
-        const double t = ModelElongationMoment(moment, change);
-        const double sun = c.sunLongitude + (Model(t).sun - Model(moment).sun);
+    if (ModelTrusted(moment)) {
+        const double t = ModelElongationMoment(moment, now, change);
+        const double sun = c.sunLongitude + (Model(t).sun - now.sun);
         if (!NearBoundary(sun)) return sun;
         double exact = 0.0;
         Converge(t, 0.0, c.epheFlags, true, exact);
         return exact;
     }
     double exact = 0.0;
-    Converge(moment + change / 12.19, 0.0, c.epheFlags, true, exact);
+    Converge(moment + change / kMeanElongationRate, 0.0, c.epheFlags, true, exact);
     return exact;
 }
 
@@ -323,9 +328,10 @@ struct LunarMonth {
 // the one after, named by the Sun's rasi at its end; a month in which the
 // Sun enters no rasi is adhika and takes the name of the month after it.
 LunarMonth LunarMonthOf(const AlmanacContext &c) {
-    const double elongation = Unsigned(c.moonLongitude - c.sunLongitude);
-    const int sign1 = Wrap(Unsigned(SunAtNewMoon(c, elongation, false)) / 30.0, 12);
-    const int sign2 = Wrap(Unsigned(SunAtNewMoon(c, elongation, true)) / 30.0, 12);
+    const double elongation = Reduce(c.moonLongitude - c.sunLongitude);
+    const ModelAngles now = ModelTrusted(c.julianDayUT) ? Model(c.julianDayUT) : ModelAngles{};
+    const int sign1 = Wrap(Reduce(SunAtNewMoon(c, now, elongation, false)) / 30.0, 12);
+    const int sign2 = Wrap(Reduce(SunAtNewMoon(c, now, elongation, true)) / 30.0, 12);
     if (sign1 == sign2) return {(sign2 + 1) % 12, true};
     return {sign2, false};
 }
@@ -341,11 +347,11 @@ double SearchUgadi(const AlmanacContext &c) {
     double sun = BodiesAt(newYear, c.epheFlags, false).sun;
     double unused = 0.0;
     const double ingress =
-        Converge(newYear + Unsigned(330.0 - sun) / 0.9856, 330.0, c.epheFlags, false, unused);
+        Converge(newYear + Reduce(330.0 - sun) / kMeanSunRate, 330.0, c.epheFlags, false, unused);
     const Bodies there = BodiesAt(ingress, c.epheFlags, true);
-    const double elongation = Unsigned(there.moon - there.sun);
+    const double elongation = Reduce(there.moon - there.sun);
     double newMoon =
-        Converge(ingress + (360.0 - elongation) / 12.19, 0.0, c.epheFlags, true, sun);
+        Converge(ingress + (360.0 - elongation) / kMeanElongationRate, 0.0, c.epheFlags, true, sun);
     // The bright fortnight must begin after the entry, never at or before it.
     if (newMoon <= ingress)
         newMoon = Converge(newMoon + kSynodicMonth, 0.0, c.epheFlags, true, sun);

@@ -100,18 +100,6 @@ constexpr Element kKarana{Angle::Elongation, 6.0, 60, 1.0};
 constexpr Element kYoga{Angle::LongitudeSum, kNakshatraSpan, 27, 2.0};
 constexpr Element kNakshatra{Angle::MoonLongitude, kNakshatraSpan, 27, 2.0};
 
-// Brings an angle into [0, 360). fmod is exact, so for the sums and
-// differences of two longitudes this equals one subtraction or addition of
-// 360; it also ends on huge values, and anything not finite reads as 0.
-// A hair below 0 would round up to 360 itself: it stays just below instead,
-// so that reducing twice changes nothing.
-double Reduce(double angle) {
-    if (!std::isfinite(angle)) return 0.0;
-    angle = std::fmod(angle, 360.0);
-    if (angle < 0) angle += 360.0;
-    return angle < 360.0 ? angle : std::nextafter(360.0, 0.0);
-}
-
 int IndexOf(double reducedAngle, double span, int count) {
     const double quotient = std::floor(reducedAngle / span);
     if (!(quotient >= 0)) return 0;
@@ -240,6 +228,20 @@ void WriteElementWithEnd(AlmanacContext *context, char *text, const Element &ele
 
 }  // namespace
 
+// Brings an angle into [0, 360). fmod is exact, so for the sums and
+// differences of two longitudes this equals one subtraction or addition of
+// 360; it also ends on huge values, and anything not finite reads as 0.
+// A hair below 0 would round up to 360 itself: it stays just below instead,
+// so that reducing twice changes nothing.
+double Reduce(double angle) {
+    if (!std::isfinite(angle)) return 0.0;
+    angle = std::fmod(angle, 360.0);
+    if (angle < 0) angle += 360.0;
+    return angle < 360.0 ? angle : std::nextafter(360.0, 0.0);
+}
+
+int NakshatraOf(double longitude) { return ElementIndex(kNakshatra, 0.0, Reduce(longitude)); }
+
 int TithiIndex(const AlmanacContext &context) { return CurrentIndex(kTithi, context); }
 
 }  // namespace zodrel
@@ -271,7 +273,7 @@ ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *c
                                          char *text) {
     if (!BeginText(context, text)) return;
     const double moon = Reduce(moonLongitude);
-    const int index = ElementIndex(kNakshatra, 0.0, moon);
+    const int index = NakshatraOf(moon);
     EndTimeCache &cache = context->nakshatraEnd;
     ElementEnd(cache, kNakshatra, index, *context);
     const ClockTime clock = SplitEnd(cache, *context);
@@ -285,7 +287,7 @@ ZODREL_API void Zodrel_GetMoonsNakshatra(double moonLongitude, AlmanacContext *c
  *  first), e.g. "Aryaman " with its trailing blank. */
 ZODREL_API void Zodrel_GetNakshatradhipathi(double moonLongitude, char *text) {
     if (!ClearText(text)) return;
-    const int index = ElementIndex(kNakshatra, 0.0, Reduce(moonLongitude));
+    const int index = NakshatraOf(moonLongitude);
     std::snprintf(text, ZODREL_TEXT_SIZE, "%s", NakshatraDeities[index]);
 }
 

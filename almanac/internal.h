@@ -42,6 +42,14 @@ constexpr double kNakshatraSpan = 13.333333333333334;
 constexpr double kPadaSpan = 3.3333333333333335;
 static_assert(kNakshatraSpan == 360.0 / 27 && kPadaSpan == 360.0 / 108);
 
+// An angle brought into [0, 360); anything not finite reads as 0.
+//                                                        (elements.cpp)
+double Reduce(double angle);
+
+// Nakshatra 0-26 of a longitude (brought into [0, 360) first).
+//                                                        (elements.cpp)
+int NakshatraOf(double longitude);
+
 // Pada 1-4 of a longitude inside nakshatra `nakshatra`, clamped (NaN reads 1).
 //                                                        (calculation.cpp)
 int PadaOf(double longitude, int nakshatra);

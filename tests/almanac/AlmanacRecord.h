@@ -5,6 +5,8 @@
 
 #include "zodrel.h"
 
+#include <swephexp.h>
+
 namespace record {
 
 struct Place {
@@ -49,6 +51,14 @@ inline void SetDate(AlmanacContext &c, int year, int month, int day, int hour, i
     c.minute = minute;
     c.second = second;
     SetDate(c, year, month, day, Zodrel_ConvertTimeToDecimal(hour, minute, second));
+}
+
+// The local civil date and clock time of a local-clock Julian day.
+inline void SetLocalMoment(AlmanacContext &c, double localJulianDay) {
+    int year, month, day;
+    double hours;
+    swe_revjul(localJulianDay, SE_GREG_CAL, &year, &month, &day, &hours);
+    SetDate(c, year, month, day, hours);
 }
 
 inline void Calculate(AlmanacContext &c, const Place &place, const Zodiac &zodiac, int year,

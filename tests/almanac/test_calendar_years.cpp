@@ -108,10 +108,9 @@ const Place kZoneEast{"zone +14, tropical", {14.0, -157.4, 1.87}, kTropical};
 
 // A record at a local-clock Julian day.
 void At(AlmanacContext &c, const Place &place, double local) {
-    int year, month, day;
-    double hours;
-    swe_revjul(local, SE_GREG_CAL, &year, &month, &day, &hours);
-    record::Calculate(c, place.where, place.zodiac, year, month, day, hours);
+    record::SetPlace(c, place.where, place.zodiac);
+    record::SetLocalMoment(c, local);
+    Zodrel_CalculateBasicInfoParameters(&c);
 }
 
 std::string Text(AlmanacContext &c, Getter get) {

@@ -22,10 +22,7 @@ namespace {
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kNakshatraSpan = 13.333333333333334;
 
-// Bangalore: 12 deg 59' N, 77 deg 35' E, zone 5.5.
-constexpr double kLatitude = 12.0 + 59.0 / 60.0;
-constexpr double kLongitude = 77.0 + 35.0 / 60.0;
-constexpr double kZone = 5.5;
+using record::kBangalore;
 
 enum class Angle { Elongation, Sum, Moon };
 
@@ -84,7 +81,7 @@ struct Moment {
     double clock;  // local hours
     int flags;
     bool longTithi;  // the tithi lasts over 24 hours and ends after moment + 1 day
-    double zone = kZone, latitude = kLatitude, longitude = kLongitude;
+    double zone = kBangalore.timeZone, latitude = kBangalore.latitude, longitude = kBangalore.longitude;
 };
 
 // The two long tithis were found with the library itself, by following
@@ -204,14 +201,7 @@ TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
         SCOPED_TRACE(element.name);
         const EndTimeCache first = c.*element.cache;
         // One minute before the end shown, which is the true change.
-        double localBefore = first.endJulianDay - 60 * kSecond;
-        int year, month, day;
-        double hours;
-        swe_revjul(localBefore, SE_GREG_CAL, &year, &month, &day, &hours);
-        c.year = year;
-        c.month = month;
-        c.day = day;
-        c.localTime = hours;
+        record::SetLocalMoment(c, first.endJulianDay - 60 * kSecond);
         Zodrel_CalculateBasicInfoParameters(&c);
         long before = zodrel::CallCounts().position;
         Get(element, c, text);
@@ -220,11 +210,7 @@ TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
         EXPECT_EQ((c.*element.cache).endJulianDay, first.endJulianDay);
 
         // Ten seconds after the end shown: the next element, scanned anew.
-        swe_revjul(first.endJulianDay + 10 * kSecond, SE_GREG_CAL, &year, &month, &day, &hours);
-        c.year = year;
-        c.month = month;
-        c.day = day;
-        c.localTime = hours;
+        record::SetLocalMoment(c, first.endJulianDay + 10 * kSecond);
         Zodrel_CalculateBasicInfoParameters(&c);
         before = zodrel::CallCounts().position;
         Get(element, c, text);
@@ -240,7 +226,7 @@ TEST_P(RealEndsTest, MovingClockKeepsTheEndsUntilTheElementChanges) {
 using RealEndsJump = PreparedRecord;
 
 TEST_F(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
-    Calculate({kZone, kLongitude, kLatitude}, record::kTropical, 2024, 5, 7, 6.0);
+    Calculate(kBangalore, record::kTropical, 2024, 5, 7, 6.0);
     char text[ZODREL_TEXT_SIZE];
     Zodrel_GetTidhi(&c, text);
     EXPECT_STREQ(text, "Kr Chaturdasi (Ve) till 11:41:43");
@@ -257,7 +243,7 @@ TEST_F(RealEndsJump, FixedDateAMonthLaterWithTheSameTithiScansAgain) {
     const Element &tithi = kElements[0];
     const double change =
         TrueChange(tithi, may.index, c.julianDayUT, +1, ZODREL_FLAGS_TROPICAL);
-    const double lateBy = (c.tidhiEnd.endJulianDay - (change + kZone / 24.0)) / kSecond;
+    const double lateBy = (c.tidhiEnd.endJulianDay - (change + kBangalore.timeZone / 24.0)) / kSecond;
     EXPECT_GE(lateBy, -0.001);
     EXPECT_LE(lateBy, 1.0 / 60 + 0.001);
 }
