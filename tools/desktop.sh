@@ -23,7 +23,8 @@ prepare_run_folder() {
 # write_settings_file [Key=value...]: RUN/Tevrin.settings as a first run
 # writes it, with the given settings changed.
 write_settings_file() {
-  "$BUILD/tools/settings_file" "$RUN/Tevrin.settings" "$@"
+  "$BUILD/tools/settings_file" "$RUN/Tevrin.settings" "$@" ||
+    { echo "could not write the settings with $BUILD/tools/settings_file (build it first)"; exit 1; }
 }
 
 # Everything a script starts is listed in PIDS and ended, each by its own
@@ -41,16 +42,12 @@ forget_started() {
 }
 
 # start_in_run OUT_LOG ERR_LOG COMMAND...: starts COMMAND in RUN, its standard
-# output and error appended to the logs (one log when both name the same
-# file). Its PID goes to STARTED and PIDS.
+# output and error appended to the logs (they may name the same file: both
+# are opened for appending). Its PID goes to STARTED and PIDS.
 start_in_run() {
   _out=$1 _err=$2
   shift 2
-  if [ "$_out" = "$_err" ]; then
-    (cd "$RUN" && exec "$@") >>"$_out" 2>&1 &
-  else
-    (cd "$RUN" && exec "$@") >>"$_out" 2>>"$_err" &
-  fi
+  (cd "$RUN" && exec "$@") >>"$_out" 2>>"$_err" &
   STARTED=$!
   PIDS="$PIDS $STARTED"
 }
@@ -72,18 +69,21 @@ picture() {
 end_with_escape() {
   activate_window "$1"
   xdotool key Escape
-  wait_until "$3" "" process_ended "$2" >/dev/null
+  wait_until "$3" "" process_ended "$2"
 }
 
 # wait_until TENTHS MESSAGE COMMAND...: runs COMMAND every 0.1 s until it
-# succeeds; after TENTHS tries prints MESSAGE and returns 1.
+# succeeds; after TENTHS tries prints MESSAGE (if any) and returns 1.
 wait_until() {
   _tries=$1 _message=$2
   shift 2
   _n=0
   until "$@"; do
     _n=$((_n + 1))
-    if [ "$_n" -ge "$_tries" ]; then echo "$_message (waited $((_tries / 10)) s)"; return 1; fi
+    if [ "$_n" -ge "$_tries" ]; then
+      [ -z "$_message" ] || echo "$_message (waited $((_tries / 10)) s)"
+      return 1
+    fi
     sleep 0.1
   done
 }

@@ -22,7 +22,6 @@ RUN="$OUT/run"
 . "$ROOT/tools/desktop.sh"
 
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM (build it first)"; exit 1; }
-[ -x "$BUILD/tools/settings_file" ] || { echo "no settings_file in $BUILD/tools (build it first)"; exit 1; }
 need_tools Xvfb openbox xdotool xwininfo import md5sum
 # Warm-up: the first refreshes fill font and glyph caches; memory is compared
 # from then on. A tenth of the run, at least 20 s.

@@ -144,12 +144,15 @@ protected:
         file.write(bytes);
     }
     // A settings file in its folder as an earlier run saved it, readable by all.
+    // Saved settings of an earlier run in Chennai.
+    static void StoreChennai(const std::function<void(CGlobalSettings &)> &change = {}) {
+        StoreSettings([&](CGlobalSettings &s) {
+            s.m_strCity = QStringLiteral("Chennai, India");
+            if (change) change(s);
+        });
+    }
     QByteArray SavedSettings(const std::function<void(CGlobalSettings &)> &change = {}) {
-        CGlobalSettings settings;
-        settings.SetDefaults();
-        settings.m_strCity = QStringLiteral("Chennai, India");
-        if (change) change(settings);
-        SaveSettings(settings);
+        StoreChennai(change);
         chmod(Path("Tevrin.settings").toLocal8Bit().constData(), 0644);
         return Read(Path("Tevrin.settings"));
     }
@@ -349,10 +352,7 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
         return [target, good](const QString &dir) {
             QDir(dir).mkpath("elsewhere");
             if (good) {
-                CGlobalSettings saved;
-                saved.SetDefaults();
-                saved.m_strCity = QStringLiteral("Chennai, India");
-                SaveSettings(saved);
+                StoreChennai();
                 QFile::rename(QDir(dir).filePath("Tevrin.settings"), QDir(dir).filePath(target));
             }
             symlink(QFile::encodeName(QDir(dir).filePath(target)).constData(),

@@ -59,7 +59,7 @@ named_ids STANDARD_TIME=IDC_STANDARD_TIME:mainwindow SUNRISE=IDC_SUNRISE:mainwin
   SEARCH=IDC_SEARCH:settingsdlg CITY=IDC_CITY:settingsdlg LONG_DEG=IDC_LONG_DEG:settingsdlg \
   LAT_DEG=IDC_LAT_DEG:settingsdlg ZONE_HOURS=IDC_ZONE_HOURS:settingsdlg \
   ZONE_MINUTES=IDC_ZONE_MINUTES:settingsdlg \
-  MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT \
+  MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT MENU_DATE_TIME=ID_DATE_TIME_OPTIONS \
   TRAY_RESTORE=ID_TRAY_RESTORE TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_EXIT=ID_TRAY_EXIT
 
 W=""
@@ -68,17 +68,14 @@ unset DBUS_SESSION_BUS_ADDRESS
 start_desktop
 
 # The settings of a previous run: Bangalore, the system clock, 1 s refresh.
-write_settings() {
-  write_settings_file UserDate=2024-05-07 ||
-    { echo "could not write the settings"; exit 1; }
-}
+write_settings() { write_settings_file UserDate=2024-05-07; }
 
 st() { cat "$STATE" 2>/dev/null; }
 has() { st | grep -q -- "$1"; }
 lacks() { ! has "$1"; }
 # wait_has PATTERN [tenths of a second], wait_not PATTERN [tenths]
-wait_has() { wait_until "${2:-50}" "" has "$1" >/dev/null; }
-wait_not() { wait_until "${2:-50}" "" lacks "$1" >/dev/null; }
+wait_has() { wait_until "${2:-50}" "" has "$1"; }
+wait_not() { wait_until "${2:-50}" "" lacks "$1"; }
 expect() { wait_has "$1" "${3:-50}" || fail "$2 (no '$1' in the state)"; }
 field() { st | sed -n "s/^field $1 //p" | head -n 1; }
 text_of() { st | sed -n "s/^text $1 //p" | head -n 1; }
@@ -151,7 +148,7 @@ start_tevrin() {
   activate_window "$W"
 }
 wait_end() {  # the program ends within five seconds
-  wait_until 50 "" process_ended "$TEVRIN" >/dev/null || { fail "$1: the program did not end"; kill "$TEVRIN"; }
+  wait_until 50 "" process_ended "$TEVRIN" || { fail "$1: the program did not end"; kill "$TEVRIN"; }
   wait "$TEVRIN" 2>/dev/null
   forget_started "$TEVRIN"
   TEVRIN=""
@@ -188,7 +185,7 @@ xdotool mousemove --sync $TRAY click 3
 if wait_has "^menu $TRAY_LOCATION " 30; then
   click_at "$(centre menu $TRAY_LOCATION)"
   if wait_has "^modal .* Settings\.\.\.\.$" 30; then
-    xdotool windowactivate --sync "$(modal_id)" >/dev/null 2>&1
+    activate_window "$(modal_id)"
     xdotool key Escape
     wait_not "^modal " 30 || fail "Esc did not end the settings dialog of the tray"
     has "visible 0" || fail "the tray's dialog showed the window"
@@ -259,7 +256,7 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" || fail "the settings file lacks Chennai"
   grep -q "<LongitudeHH>80</LongitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 80 E"
   grep -q "<LatitudeHH>13</LatitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 13 N"
-  wait_until 30 "" sunrise_moved >/dev/null || fail "the window still shows Bangalore's sunrise"
+  wait_until 30 "" sunrise_moved || fail "the window still shows Bangalore's sunrise"
   note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field $SUNRISE)"
   picture "$W" "$OUT/main-window-chennai.png"
 else
@@ -268,7 +265,7 @@ fi
 
 note "the date and time dialog, cancelled"
 cp "$RUN/Tevrin.settings" "$OUT/settings.before-datetime"
-open_more_item 32780
+open_more_item $MENU_DATE_TIME
 if wait_has "^modal .* Date & Time Options$" 30; then
   dialog_on_screen "$(modal_id)"
   picture "$(modal_id)" "$OUT/datetime-dialog.png"
@@ -326,7 +323,7 @@ dialog_trap() {
   picture root "$OUT/minimised-$id.png"
   while has "^modal "; do
     m=$(modal_id)
-    xdotool windowactivate --sync "$m" >/dev/null 2>&1
+    activate_window "$m"
     xdotool key Escape
     wait_not "^modal $m " 30 || { fail "Esc did not end dialog $m over '$title'"; return; }
   done
@@ -339,18 +336,18 @@ search_nowhere() {
   click_at "$(centre control $SEARCH)"
 }
 dialog_trap $MENU_ABOUT "About Tevrin"
-dialog_trap 32780 "Date & Time Options"
+dialog_trap $MENU_DATE_TIME "Date & Time Options"
 dialog_trap $MENU_LOCATION "Settings...."
 dialog_trap $MENU_LOCATION "Settings...." search_nowhere
 
 note "the close box writes the settings and ends"
 rm -f "$RUN/Tevrin.settings"
-xdotool windowactivate --sync "$W" >/dev/null 2>&1
+activate_window "$W"
 xdotool key alt+F4
 wait_end "close box"
 grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" 2>/dev/null ||
   fail "the close box did not write the settings"
-wait_until 30 "" no_tray_icon >/dev/null || fail "the tray icon stayed after the close"
+wait_until 30 "" no_tray_icon || fail "the tray icon stayed after the close"
 
 # Each of the other ways out, in a run of its own: the file removed after the
 # start must still be missing at the end.
