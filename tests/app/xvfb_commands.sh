@@ -79,6 +79,8 @@ wait_not() { wait_until "${2:-50}" "" lacks "$1"; }
 expect() { wait_has "$1" "${3:-50}" || fail "$2 (no '$1' in the state)"; }
 field() { st | sed -n "s/^field $1 //p" | head -n 1; }
 text_of() { st | sed -n "s/^text $1 //p" | head -n 1; }
+state_changes() { st | sed -n 's/^states //p'; }
+state_changed_since() { [ "$(state_changes)" -gt "$1" ] 2>/dev/null; }
 window_id() { st | sed -n 's/^window \([0-9]*\) .*/\1/p'; }
 modal_id() { st | sed -n 's/^modal \([0-9]*\) .*/\1/p'; }
 # centre KIND ID: the middle of a reported rectangle ("control 1001", "menu 32771").
@@ -314,8 +316,12 @@ dialog_trap() {
   # openbox offers every dialog a minimise whatever the hints say (it reads
   # the Motif hints for the frame as a whole only); the hints must ask for none.
   motif_hints_without_minimise "$m" || fail "'$title' asks for a minimise or maximise: $(xprop -id "$m" _MOTIF_WM_HINTS)"
+  local states
+  states=$(state_changes)
   xdotool windowminimize "$m"
-  sleep 0.5  # the window manager's iconify and the program's answer to it
+  # The window manager's iconify reaches the program as a window-state change;
+  # its answer to it is what the checks below wait for.
+  wait_until 30 "" state_changed_since "$states" || note "minimising '$title' changed no window state"
   wait_until 30 "" is_viewable "$W" || fail "minimising '$title' left the main window off screen"
   wait_until 30 "" is_viewable "$m" || fail "minimising '$title' left it off screen"
   has "visible 1" || fail "minimising '$title' hid the main window"

@@ -13,6 +13,7 @@
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
+//   states <n>                         (window-state changes of its windows so far)
 //   edits <n>                          (increases with every state change)
 // The xdotool script reads it to find where to click and what happened.
 #include <QAbstractItemView>
@@ -96,12 +97,31 @@ QByteArray Report(CTevrinDlg &dlg) {
     return out;
 }
 
+// Counts the window-state changes (minimised, restored) of every window of
+// the program: a script that asks the window manager to minimise one waits
+// for the program to have seen it.
+class StateChangeCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
     BindMessageBoxToQt();
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("state.txt");
+
+    StateChangeCounter states;
+    application.installEventFilter(&states);
 
     QTimer poll;
     QByteArray last;
@@ -110,7 +130,7 @@ int main(int argc, char **argv) {
         auto *dlg = qobject_cast<CTevrinDlg *>(theApp.m_pMainWnd);
         if (!dlg)
             return;
-        const QByteArray report = Report(*dlg);
+        const QByteArray report = Report(*dlg) + "states " + QByteArray::number(states.count) + "\n";
         if (report == last)
             return;
         last = report;
