@@ -20,16 +20,22 @@ namespace {
 std::string Utf8(const QString &text) { return text.toStdString(); }
 QString FromUtf8(const char *text) { return QString::fromUtf8(text); }
 
+// XML 1.0 Char: what a document may hold, raw or by reference.
+bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // Character data as the document can hold it: the characters XML 1.0 does
 // not allow at all (most C0 controls, U+FFFE, U+FFFF) are left out, so that
-// what is saved always reads back.
+// what is saved always reads back. Surrogates are kept: their pairs are
+// characters beyond U+FFFF.
 std::string XmlText(const QString &text) {
     QString kept;
     kept.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF) continue;
-        kept.append(c);
+        if (IsXmlChar(u) || QChar::isSurrogate(u)) kept.append(c);
     }
     return kept.toStdString();
 }
@@ -81,12 +87,6 @@ int NestingDepth(const pugi::xml_node document, int limit) {
         if (node) node = node.next_sibling();
     }
     return deepest;
-}
-
-// XML 1.0 Char: what a document may hold, raw or by reference.
-bool IsXmlChar(std::uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // Decodes one strict UTF-8 sequence at p (no overlong forms, no surrogates);

@@ -23,19 +23,6 @@ const std::uint8_t *Page(const Bytes &file, std::uint32_t page) { return file.da
 
 bool KnownType(std::uint8_t t) { return t >= 0x01 && t <= 0x10; }
 
-std::size_t FixedSize(std::uint8_t t) {
-    switch (t) {
-    case 0x01: return 0;  // boolean: kept in the null mask
-    case 0x02: return 1;
-    case 0x03: return 2;
-    case 0x04: case 0x06: return 4;
-    case 0x05: case 0x07: case 0x08: return 8;
-    case 0x0F: return 16;
-    case 0x10: return 17;
-    default: return 0;
-    }
-}
-
 void CheckUsageMap(const Bytes &file, std::uint32_t pointer, const std::string &what) {
     RowSpan row{};
     if (!FindRow(file, pointer, row)) Damaged("the " + what + " points at a row that does not exist");

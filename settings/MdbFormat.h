@@ -68,6 +68,21 @@ constexpr std::uint8_t kColFlagFixed = 0x01;
 constexpr std::uint8_t kColFlagNullable = 0x02;
 constexpr std::uint8_t kColMiscCompressed = 0x01;
 
+// The stored size of a fixed column by its type code; 0 for a variable one
+// and for a boolean, whose value is its null-mask bit.
+inline std::size_t FixedSize(std::uint8_t type) {
+    switch (type) {
+    case 0x01: return 0;
+    case 0x02: return 1;
+    case 0x03: return 2;
+    case 0x04: case 0x06: return 4;
+    case 0x05: case 0x07: case 0x08: return 8;
+    case 0x0F: return 16;
+    case 0x10: return 17;
+    default: return 0;
+    }
+}
+
 // Usage maps: type 0 holds a start page and a bitmap; type 1 lists pages of
 // type 0x05 whose bitmaps (from byte 4) cover kPagesPerMapPage pages each.
 constexpr std::uint8_t kMapInline = 0x00;
@@ -76,6 +91,13 @@ constexpr std::size_t kInlineMapBytes = 64;
 constexpr std::size_t kIndirectMapPointers = 17;
 constexpr std::size_t kMapPageBitmapOffset = 4;
 constexpr std::size_t kPagesPerMapPage = (kPageSize - kMapPageBitmapOffset) * 8;
+
+// Memo fields: a 32-bit word of length (low 30 bits) and storage kind, the
+// pointer to the first long-value row, four unused bytes, inline data.
+constexpr std::size_t kMemoHeader = 12;
+constexpr std::uint32_t kMemoInline = 0x80000000u;
+constexpr std::uint32_t kMemoOneRow = 0x40000000u;
+constexpr std::uint32_t kMemoLengthMask = 0x3FFFFFFFu;
 
 inline std::uint16_t Get16(const std::uint8_t *p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

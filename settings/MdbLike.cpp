@@ -47,7 +47,7 @@ Pattern::Pattern(const QString &pattern) {
     for (char32_t c : folded) {
         if (c != U'%') {
             current.push_back(c);
-        } else if (!m_hasPercent || !current.empty() || m_pieces.empty()) {
+        } else if (!m_hasPercent || !current.empty()) {
             m_pieces.push_back(MakePiece(std::exchange(current, {})));
             m_hasPercent = true;
         }

@@ -77,13 +77,6 @@ struct Bound {
     int index;  // position in the caller's column list
 };
 
-// Memo fields: a 32-bit word of length (low 30 bits) and storage kind, the
-// pointer to the first long-value row, four unused bytes, inline data.
-constexpr std::size_t kMemoHeader = 12;
-constexpr std::uint32_t kMemoInline = 0x80000000u;
-constexpr std::uint32_t kMemoOneRow = 0x40000000u;
-constexpr std::uint32_t kMemoLengthMask = 0x3FFFFFFFu;
-
 // The bytes of a memo value: inline, in one long-value row, or in a chain of
 // rows each starting with the pointer to the next. Every row is checked to
 // lie inside its page and none is visited twice.

@@ -48,6 +48,15 @@ struct Extras {
     MemoStorage notes = MemoStorage::Inline;
 };
 
+// Inserts each item at its position, counted in the list as it grows; past
+// the end means at the end.
+template <class T>
+void InsertEach(std::vector<T> &into, const std::vector<std::pair<std::size_t, T>> &add) {
+    std::size_t shift = 0;
+    for (const auto &[at, item] : add)
+        into.insert(into.begin() + static_cast<std::ptrdiff_t>(std::min(at + shift, into.size())), item), ++shift;
+}
+
 void AddExtras(std::vector<Column> &columns, std::vector<Row> &rows, const Extras &extras) {
     if (!extras.on) return;
     const std::vector<std::pair<std::size_t, Column>> add = {
@@ -69,15 +78,9 @@ void AddExtras(std::vector<Column> &columns, std::vector<Row> &rows, const Extra
             {99, Value{}},
             {99, Value{"Motto " + std::to_string(r) + std::string(r % 150, '.')}},
         };
-        Row out = rows[r];
-        std::size_t shift = 0;
-        for (const auto &[at, v] : cells) out.insert(out.begin() + static_cast<std::ptrdiff_t>(std::min(at + shift, out.size())), v), ++shift;
-        rows[r] = out;
+        InsertEach(rows[r], cells);
     }
-    std::vector<Column> out = columns;
-    std::size_t shift = 0;
-    for (const auto &[at, c] : add) out.insert(out.begin() + static_cast<std::ptrdiff_t>(std::min(at + shift, out.size())), c), ++shift;
-    columns = out;
+    InsertEach(columns, add);
 }
 
 struct World {
@@ -207,23 +210,31 @@ TEST_F(AtlasAccess, DamagedPointersAreReported) {
         const char *name;
         World world;
         std::function<void(Bytes &, const jet4::Layout &)> damage;
+        const std::string &prefix;
         const char *message;
     };
-    // The pointer in the first moved slot of Cities, and its row-table entry.
+    // Where a row's entry in its page's row table lies, and where the row starts.
+    const auto rowEntry = [](std::uint32_t page, std::uint32_t row) {
+        return std::size_t{page} * kPageSize + kDataRowTableOffset + 2 * row;
+    };
+    const auto rowStart = [rowEntry](const Bytes &b, std::uint32_t page, std::uint32_t row) {
+        return std::size_t{page} * kPageSize + (Get16(&b[rowEntry(page, row)]) & kRowOffsetMask);
+    };
+    // The page and row of the first moved slot of Cities.
     const auto slotAt = [](const jet4::Layout &l) {
         const std::uint32_t slot = l.movedSlots.at("Cities").at(0);
-        return std::make_pair(std::size_t{slot >> 8} * kPageSize, slot & 0xffu);
+        return std::make_pair(slot >> 8, slot & 0xffu);
     };
-    const auto setPointer = [slotAt](Bytes &b, const jet4::Layout &l, std::uint32_t pointer) {
+    const auto setPointer = [slotAt, rowStart](Bytes &b, const jet4::Layout &l, std::uint32_t pointer) {
         const auto [page, row] = slotAt(l);
-        const std::size_t at = page + (Get16(&b[page + kDataRowTableOffset + 2 * row]) & kRowOffsetMask);
+        const std::size_t at = rowStart(b, page, row);
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(pointer >> (8 * i));
     };
     // The 12-byte memo field whose pointer names the given long-value row.
     const auto memoField = [](Bytes &b, const jet4::Layout &l, std::uint32_t pointer) -> std::uint8_t * {
         for (std::uint32_t page : l.dataPages.at("Cities"))
             for (std::size_t at = page * kPageSize + 4; at + 8 <= (page + 1) * kPageSize; ++at)
-                if (Get32(&b[at]) == pointer && Get32(&b[at + 4]) == 0 && (Get32(&b[at - 4]) & 0x3FFFFFFF) != 0)
+                if (Get32(&b[at]) == pointer && Get32(&b[at + 4]) == 0 && (Get32(&b[at - 4]) & kMemoLengthMask) != 0)
                     return &b[at - 4];
         return nullptr;
     };
@@ -241,40 +252,40 @@ TEST_F(AtlasAccess, DamagedPointersAreReported) {
     const std::string longValue = "file is damaged: a long value of table Cities ";
     const Case cases[] = {
         {"pointer beyond the file", moved, [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, l.pageCount << 8); },
-         "points at a row that does not exist"},
+         movedRow, "points at a row that does not exist"},
         {"pointer to the header page", moved, [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, 0); },
-         "points at a row that does not exist"},
+         movedRow, "points at a row that does not exist"},
         {"pointer to a definition page", moved,
          [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, l.tdefPage.at("Cities") << 8); },
-         "points at a row that does not exist"},
+         movedRow, "points at a row that does not exist"},
         {"pointer past the rows of its page", moved,
          [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, (l.dataPages.at("Cities").back() << 8) | 0xff); },
-         "points at a row that does not exist"},
+         movedRow, "points at a row that does not exist"},
         {"pointer into Countries", moved,
          [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, l.dataPages.at("Countries").at(0) << 8); },
-         "points into another table"},
+         movedRow, "points into another table"},
         {"pointer to the other moved slot", moved,
          [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, l.movedSlots.at("Cities").at(1)); },
-         "points at another moved row"},
+         movedRow, "points at another moved row"},
         {"pointer to itself", moved,
          [&](Bytes &b, const jet4::Layout &l) { setPointer(b, l, l.movedSlots.at("Cities").at(0)); },
-         "points at another moved row"},
+         movedRow, "points at another moved row"},
         {"slot of two bytes", moved,
          [&](Bytes &b, const jet4::Layout &l) {
              const auto [page, row] = slotAt(l);
-             std::uint8_t *entry = &b[page + kDataRowTableOffset + 2 * row];
+             std::uint8_t *entry = &b[rowEntry(page, row)];
              const std::uint16_t v = static_cast<std::uint16_t>(Get16(entry) + 2);
              entry[0] = static_cast<std::uint8_t>(v);
              entry[1] = static_cast<std::uint8_t>(v >> 8);
          },
-         "is cut short"},
+         movedRow, "is cut short"},
         {"memo row missing", memoPage,
          [&](Bytes &b, const jet4::Layout &l) {
              std::uint8_t *f = memoField(b, l, l.lvalPages.at(0) << 8);
              ASSERT_NE(f, nullptr);
              f[4] = 0xff;  // row 255 of that page
          },
-         "points at a row that does not exist"},
+         longValue, "points at a row that does not exist"},
         {"memo pointer to a Cities data page", memoPage,
          [&](Bytes &b, const jet4::Layout &l) {
              std::uint8_t *f = memoField(b, l, l.lvalPages.at(0) << 8);
@@ -284,37 +295,33 @@ TEST_F(AtlasAccess, DamagedPointersAreReported) {
              f[5] = static_cast<std::uint8_t>(page), f[6] = static_cast<std::uint8_t>(page >> 8), f[7] = 0;
              f[0] = 0xff, f[1] = 0x3f;  // length 16383
          },
-         "is cut short"},
+         longValue, "is cut short"},
         {"memo longer than the file", memoPage,
          [&](Bytes &b, const jet4::Layout &l) {
              std::uint8_t *f = memoField(b, l, l.lvalPages.at(0) << 8);
              ASSERT_NE(f, nullptr);
              f[0] = 0xff, f[1] = 0xff, f[2] = 0xff, f[3] = 0x7f;
          },
-         "is longer than the file"},
+         longValue, "is longer than the file"},
         {"memo chain in a circle", memoChain,
          [&](Bytes &b, const jet4::Layout &l) {
              // "City 000" (10 bytes) lies in three pieces, the last written
              // first: its last piece points back at itself, and the name
              // claims more bytes than the pieces hold.
              const std::uint32_t last = l.lvalPages.at(0);
-             const std::size_t p = std::size_t{last} * kPageSize;
-             const std::size_t at = p + (Get16(&b[p + kDataRowTableOffset]) & kRowOffsetMask);
+             const std::size_t at = rowStart(b, last, 0);
              for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((last << 8) >> (8 * i));
              std::uint8_t *f = memoField(b, l, l.lvalPages.at(2) << 8);
              ASSERT_NE(f, nullptr);
              f[0] = 0x7f;
          },
-         "runs in a circle"},
+         longValue, "runs in a circle"},
         {"memo chain ends early", memoChain,
          [&](Bytes &b, const jet4::Layout &l) {
              // The first of the three pieces of "City 000" ends the chain.
-             const std::uint32_t page = l.lvalPages.at(2);
-             const std::size_t p = std::size_t{page} * kPageSize;
-             const std::size_t at = p + (Get16(&b[p + kDataRowTableOffset]) & kRowOffsetMask);
-             std::memset(&b[at], 0, 4);
+             std::memset(&b[rowStart(b, l.lvalPages.at(2), 0)], 0, 4);
          },
-         "is cut short"},
+         longValue, "is cut short"},
         {"inline memo longer than its field", memoInline,
          [&](Bytes &b, const jet4::Layout &l) {
              const char name[] = "City 000";
@@ -324,7 +331,7 @@ TEST_F(AtlasAccess, DamagedPointersAreReported) {
              ASSERT_NE(it, b.begin() + static_cast<std::ptrdiff_t>(p + kPageSize));
              *(it - 2 - 12) = 0x7f;  // FF FE before the name; the header before that
          },
-         "is cut short"},
+         longValue, "is cut short"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,11 +340,8 @@ TEST_F(AtlasAccess, DamagedPointersAreReported) {
         c.damage(b, layout);
         WriteBytes(b);
         Query("");
-        const std::string prefix = std::string(c.name).rfind("memo", 0) == 0 || std::string(c.name).rfind("inline", 0) == 0
-                                       ? longValue
-                                       : movedRow;
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0], Box(QString::fromStdString(prefix + c.message)));
+        EXPECT_EQ(boxes[0], Box(QString::fromStdString(c.prefix + c.message)));
         boxes.clear();
     }
 }

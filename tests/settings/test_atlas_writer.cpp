@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -282,9 +283,12 @@ TEST_F(WriterTest, MdbToolsReadMovedRowsAndOtherColumnTypes) {
         const auto file = m_dir / "edited.mdb";
         const Table edited = Edited(c.rows, c.notes, c.moved);
         jet4::Layout layout;
-        jet4::Write(file, {edited}, {c.compress, false}, &layout);
+        const auto image = jet4::Build({edited}, {c.compress, false}, &layout);
+        {
+            std::ofstream f(file, std::ios::binary | std::ios::trunc);
+            f.write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
+        }
         ASSERT_EQ(layout.movedSlots.at("Edited").size(), c.moved.size());
-        const auto image = jet4::Build({edited}, {c.compress, false});
         for (std::uint32_t slot : layout.movedSlots.at("Edited")) {
             // The slot is a 4-byte pointer with the lookup flag, and what it
             // points at is a deleted-flagged row on a page of the same table.

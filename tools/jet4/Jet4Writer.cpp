@@ -96,21 +96,6 @@ Bytes EncodeText(const std::string &utf8, bool compress) {
 
 bool IsFixed(ColumnType t) { return t != ColumnType::Text && t != ColumnType::Ole && t != ColumnType::Memo; }
 
-std::size_t FixedSize(ColumnType t) {
-    switch (t) {
-    case ColumnType::Bool: return 0;  // the value is the null-mask bit
-    case ColumnType::Byte: return 1;
-    case ColumnType::Int: return 2;
-    case ColumnType::Long: return 4;
-    case ColumnType::Money: return 8;
-    case ColumnType::Single: return 4;
-    case ColumnType::Double: return 8;
-    case ColumnType::DateTime: return 8;
-    case ColumnType::Decimal: return 17;
-    default: return 0;
-    }
-}
-
 double Number(const Value &v, const std::string &what) {
     if (const auto *d = std::get_if<double>(&v)) return *d;
     if (const auto *i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
@@ -170,7 +155,7 @@ TablePlan Plan(const Table &t, bool system) {
         cp.fixed = IsFixed(c.type);
         if (cp.fixed) {
             cp.fixedOffset = static_cast<std::uint16_t>(plan.fixedBytes);
-            cp.length = static_cast<std::uint16_t>(FixedSize(c.type));
+            cp.length = static_cast<std::uint16_t>(FixedSize(static_cast<std::uint8_t>(c.type)));
             plan.fixedBytes += cp.length;
         } else {
             cp.varIndex = static_cast<std::uint16_t>(plan.varCount++);
@@ -233,7 +218,7 @@ public:
 
     // Stores one row and returns its pointer, (page << 8) | row.
     std::uint32_t Add(const Bytes &row, bool ownPage) {
-        if (ownPage || m_pages.empty() || !m_pages.back().Fits(row.size()) || m_pages.back().Rows() >= 255)
+        if (ownPage || m_pages.empty() || !m_pages.back().Fits(row.size()))
             m_pages.push_back(DataPage::LongValues());
         if (!m_pages.back().Fits(row.size())) throw std::invalid_argument("long value row larger than a page");
         const std::uint32_t r = m_pages.back().Add(row);
@@ -246,8 +231,9 @@ private:
     std::vector<DataPage> m_pages;
 };
 
-// The bytes a long-value row holds at most: a page less its header, one
-// row-table entry and, in a chain, the pointer to the next row.
+// The bytes a long-value row holds at most: a page less its header and one
+// row-table entry. A piece of a chain spends four of them on the pointer to
+// the next piece.
 constexpr std::size_t kLongValueRowMax = kPageSize - kDataRowTableOffset - 2;
 
 // A memo field: length and storage kind in one 32-bit word, the pointer to
@@ -256,17 +242,17 @@ Bytes EncodeMemo(const ColumnPlan &c, const std::string &utf8, bool compress, Lo
                  const std::string &what) {
     // Access compresses memo text only up to 1024 characters.
     const Bytes data = EncodeText(utf8, compress && Utf16(utf8).size() <= 1024);
-    if (data.size() > 0x3FFFFFFF) throw std::invalid_argument(what + ": memo too long");
-    Bytes out(12, 0);
+    if (data.size() > kMemoLengthMask) throw std::invalid_argument(what + ": memo too long");
+    Bytes out(kMemoHeader, 0);
     const auto length = static_cast<std::uint32_t>(data.size());
     // An empty value has nothing to put on a page.
     if (c.column.memo == MemoStorage::Inline || !store || data.empty()) {
-        Put32(out.data(), length | 0x80000000u);
+        Put32(out.data(), length | kMemoInline);
         out.insert(out.end(), data.begin(), data.end());
         return out;
     }
     if (c.column.memo == MemoStorage::Page) {
-        Put32(out.data(), length | 0x40000000u);
+        Put32(out.data(), length | kMemoOneRow);
         Put32(out.data() + 4, store->Add(data, false));
         return out;
     }
