@@ -61,8 +61,7 @@ int WeekdayOf(double localJulianDay) {
 }
 
 void BuildTables(AlmanacContext &c) {
-    double d = c.localTime - c.sunrise;
-    if (d < 0.0) d += 24.0;
+    const double d = zodrel::HoursSinceSunrise(c);
     const double s = c.julianDayUT - d / 24.0;  // this day's sunrise
     const double m = s - c.sunrise / 24.0;       // 00:00 local of that date
     double ss = m + c.sunset / 24.0;             // its sunset
@@ -105,6 +104,24 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
     std::snprintf(line, sizeof line, "%s%s  %s %dP", zodiac, mark, zodrel::NakshatraNames[n], p);
     if (body >= 0 && body < ZODREL_PLANET_TEXT_COUNT)
         std::snprintf(c.planetText[body], ZODREL_TEXT_SIZE, "%s", line);
+}
+
+double HoursSinceSunrise(const AlmanacContext &c) {
+    double d = c.localTime - c.sunrise;
+    if (d < 0.0) d += 24.0;
+    // The clock difference is exact but knows no date: on a day whose sunrise
+    // comes later on the clock than the last one, the clock passes the last
+    // sunrise's time before the Sun is up. The whole days come from the
+    // Julian day of that sunrise, where the record holds one that agrees
+    // with the clock time of the sunrise and lies within days of the moment.
+    // (A record cleared or written by hand holds 0 there.)
+    const double elapsed = (c.julianDayUT - c.sunriseJulianDay) * 24.0;
+    const double days = std::round((elapsed - d) / 24.0);
+    const double kSecond = 1.0 / 3600.0;
+    if (c.sunriseJulianDay != 0.0 && days >= 0.0 && days <= 2.0 &&
+        std::fabs(elapsed - d - 24.0 * days) < kSecond)
+        d += 24.0 * days;
+    return d;
 }
 
 int PadaOf(double longitude, int nakshatra) {
@@ -264,16 +281,22 @@ ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context) {
     return context ? WeekdayOf(context->julianDayLocal) : 0;
 }
 
-/** Weekday of the day that began at the last sunrise, 0 = Monday: the day
- *  before while localTime is short of sunrise. A sunrise reading 24 is local
- *  midnight, so that day began at 00:00 of the current date (as in the
- *  boundary tables). 0 for a null record. */
+/** Weekday of the civil date on whose local clock the last sunrise fell,
+ *  0 = Monday; from the sunrise itself on, the new day holds. The sunrise is
+ *  the record's sunriseJulianDay where it lies within a few days of the
+ *  moment; otherwise (a record written by hand) the clock time `sunrise`
+ *  alone decides: the day before while localTime is short of it. A sunrise
+ *  reading 24 is local midnight, so that day began at 00:00 of the current
+ *  date (as in the boundary tables). 0 for a null record. */
 ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context) {
     if (!context) return 0;
-    const double sunrise = context->sunrise >= 24.0 ? 0.0 : context->sunrise;
-    const double day = sunrise > context->localTime ? context->julianDayLocal - 1.0
-                                                    : context->julianDayLocal;
-    return WeekdayOf(day);
+    const AlmanacContext &c = *context;
+    const double sunrise = c.sunrise >= 24.0 ? 0.0 : c.sunrise;
+    // The sunrise's clock time on the current date's clock, in whole days
+    // back from the current date.
+    const double sunriseOnTodaysClock = c.localTime - zodrel::HoursSinceSunrise(c);
+    const double daysBack = std::round((sunrise - sunriseOnTodaysClock) / 24.0);
+    return WeekdayOf(c.julianDayLocal - daysBack);
 }
 
 }  // extern "C"

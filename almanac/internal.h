@@ -50,6 +50,13 @@ double Reduce(double angle);
 //                                                        (elements.cpp)
 int NakshatraOf(double longitude);
 
+// Hours since the sunrise that began the day: localTime - sunrise, with
+// whole days taken from sunriseJulianDay where that agrees with `sunrise`
+// and lies within days of the moment (so it may pass 24), else 24 added when
+// negative.
+//                                                        (calculation.cpp)
+double HoursSinceSunrise(const AlmanacContext &context);
+
 // Pada 1-4 of a longitude inside nakshatra `nakshatra`, clamped (NaN reads 1).
 //                                                        (calculation.cpp)
 int PadaOf(double longitude, int nakshatra);

@@ -225,8 +225,11 @@ ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double alt
  * changes at local midnight. 0 for a null record. */
 ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context);
 /* Weekday of the day that began at the last sunrise, 0 = Monday ..
- * 6 = Sunday: the day before while localTime is short of sunrise. Reads
- * julianDayLocal, localTime, sunrise. 0 for a null record. */
+ * 6 = Sunday: the weekday of the civil date on whose local clock that
+ * sunrise fell (from the sunrise itself on, the new day holds). Reads
+ * julianDayUT, julianDayLocal, localTime, sunrise and sunriseJulianDay; in a
+ * record whose sunriseJulianDay is not within a few days of the moment, the
+ * day before while localTime is short of sunrise. 0 for a null record. */
 ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context);
 
 /* ---- panchanga elements ------------------------------------------------- */

@@ -2,6 +2,7 @@
 
 #include <swephexp.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -125,6 +126,17 @@ QString Text(Getter getter, AlmanacContext &context, Buffer &buffer) {
     return Widen(buffer);
 }
 
+// The moment on the clock of the day's sunrise: localTime, or localTime + 24
+// once the date has changed since that sunrise. The ghati counts see clock
+// hours only, and on a day whose sunrise comes later on the clock than the
+// last one the clock passes the last sunrise's time before the Sun is up;
+// the record's Julian day of that sunrise tells the two apart.
+double ClockSinceSunrise(const AlmanacContext &context) {
+    const double elapsed = (context.julianDayUT - context.sunriseJulianDay) * 24.0;
+    const double days = std::round((context.sunrise + elapsed - context.localTime) / 24.0);
+    return std::fabs(days) <= 3.0 ? context.localTime + 24.0 * days : context.localTime;
+}
+
 }  // namespace
 
 const char *MonthAbbreviation(int month) {
@@ -215,12 +227,16 @@ DisplayTexts CalculateTexts(AlmanacContext &context) {
     put(Hms(context.sunrise, buffer));
     put(Hms(context.sunset, buffer));
 
-    const double sinceRise =
-        Zodrel_GetGhatisSinceSunRise(context.localTime, context.sunrise, context.sunset);
+    const double now = ClockSinceSunrise(context);
+    // A sunset after local midnight reads smaller than the sunrise: on the
+    // sunrise's clock it comes a day later.
+    const double sunset =
+        context.sunset < context.sunrise ? context.sunset + 24.0 : context.sunset;
+    const double sinceRise = Zodrel_GetGhatisSinceSunRise(now, context.sunrise, sunset);
     std::snprintf(buffer, sizeof buffer, "%02.3f", sinceRise);
     put(Widen(buffer));
     const double sinceSet =
-        Zodrel_GetGhatisSinceSunSet(context.localTime, context.sunrise, context.sunset);
+        Zodrel_GetGhatisSinceSunSet(now, context.sunrise, sunset);
     if (sinceSet > 0.0) {  // false for NaN as well
         std::snprintf(buffer, sizeof buffer, "%02.3f", sinceSet);
         put(Widen(buffer));

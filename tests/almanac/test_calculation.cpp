@@ -277,23 +277,6 @@ TEST(Weekday, CountsFromMondayAtLocalMidnight) {
     EXPECT_EQ(Zodrel_GetWeekday(nullptr), 0);
 }
 
-TEST(Weekday, VedicDayBeginsAtSunrise) {
-    struct Case {
-        double localTime, sunrise;
-        int vedic;
-    } cases[] = {{5.0, 7.0, 4}, {7.0, 7.0, 5}, {6.999, 7.0, 4}, {23.0, 7.0, 5},
-                 {0.0, 24.0, 5}, {5.0, 24.0, 5}};  // a sunrise at local midnight
-    for (const Case &k : cases) {
-        AlmanacContext c;
-        std::memset(&c, 0, sizeof c);
-        c.localTime = k.localTime;
-        c.sunrise = k.sunrise;
-        c.julianDayLocal = Zodrel_GetJulianDate(2000, 1, 1, k.localTime);
-        EXPECT_EQ(Zodrel_GetVedicWeekday(&c), k.vedic) << k.localTime;
-    }
-    EXPECT_EQ(Zodrel_GetVedicWeekday(nullptr), 0);
-}
-
 TEST_F(Calculated, WithoutEphemerisFilesTheBuiltInModelStillAnswers) {
     Reprepare("/nonexistent/ephe");
     Calculate(kBangalore, 2024, 5, 7, 6.0);

@@ -239,6 +239,68 @@ TEST(CalculateTexts, GhatisSinceSunsetOnlyAfterSunset) {
     EXPECT_EQ(Field(texts, IDC_GHATIS_SUNSET), QString::asprintf("%02.3f", ghatis));
 }
 
+// Ghatis count from the sunrise that began the day, found here with Swiss
+// Ephemeris' rise search apart from the record; "------" until the sunset
+// after it. Bangalore on 10 January 2025 rises at 06:48:26, eleven seconds
+// after the day before: at 06:48:15 the clock is past the last sunrise's
+// time, yet it is still Thursday's night. 116 E in zone +13:30 sets after
+// local midnight (00:22), so its sunset reads smaller than its sunrise.
+TEST(CalculateTexts, GhatisCountFromTheSunriseThatBeganTheDay) {
+    const struct {
+        const char *date, *time;
+        bool farEast;
+        const char *vaaram;
+    } cases[] = {
+        {"2025-01-10", "06:48:15", false, "Thursday"},
+        {"2025-01-10", "06:48:30", false, "Friday"},
+        {"2024-05-07", "06:00:00", false, "Monday"},
+        {"2024-05-07", "12:00:00", false, "Tuesday"},
+        {"2024-05-07", "21:00:00", false, "Tuesday"},
+        {"2024-05-07", "12:00:00", true, "Tuesday"},
+        {"2024-05-07", "23:00:00", true, "Tuesday"},
+        {"2024-05-08", "01:00:00", true, "Tuesday"},
+    };
+    Prepared prepared;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.date << " " << k.time << (k.farEast ? " far east" : ""));
+        CGlobalSettings settings = Defaults();
+        if (k.farEast) {
+            settings.m_strLongitudeHH = "116";
+            settings.m_strLongitudeMM = "11";
+            settings.m_strLatitudeHH = "18";
+            settings.m_strLatitudeMM = "40";
+            settings.m_strTimeZoneHH = "13";
+            settings.m_strTimeZoneMM = "30";
+        }
+        settings.m_strUserDate = k.date;
+        settings.m_strUserTime = k.time;
+        const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
+        const AlmanacContext &c = prepared.context;
+        EXPECT_EQ(Field(texts, IDC_VAARAM), k.vaaram);
+
+        double geopos[3] = {c.longitude, c.latitude, 0.0};
+        const int search = SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
+        auto event = [&](double from, int which) {
+            double t = 0.0;
+            char error[AS_MAXCH];
+            swe_rise_trans(from, SE_SUN, nullptr, c.epheFlags, which | search, geopos, 0, 0, &t,
+                           error);
+            return t;
+        };
+        double rise = event(c.julianDayUT - 1.5, SE_CALC_RISE);
+        while (event(rise + 0.01, SE_CALC_RISE) <= c.julianDayUT)
+            rise = event(rise + 0.01, SE_CALC_RISE);
+        const double set = event(rise, SE_CALC_SET);
+        EXPECT_NEAR(Field(texts, IDC_GHATIS_SUNRISE).toDouble(), (c.julianDayUT - rise) * 60.0,
+                    0.002);
+        if (c.julianDayUT < set)
+            EXPECT_EQ(Field(texts, IDC_GHATIS_SUNSET), "------");
+        else
+            EXPECT_NEAR(Field(texts, IDC_GHATIS_SUNSET).toDouble(), (c.julianDayUT - set) * 60.0,
+                        0.002);
+    }
+}
+
 TEST(CalculateTexts, LatinOneDegreeSignAndAscendantStored) {
     Prepared prepared;
     CGlobalSettings settings = Defaults();
