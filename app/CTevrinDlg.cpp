@@ -32,21 +32,14 @@ namespace {
 int g_liveFonts = 0;
 
 using namespace mainwindow;
-using Rect = UnitRect;
+using display::FieldControl;
+using display::FieldFont;
+using display::FieldInfo;
+using Rect = display::UnitRect;
 
-constexpr int kFirstPlanetField = 32;  // index of "Sun" in the fill order
 constexpr Rect kDialogSize = {0, 0, 626, 326};
-constexpr Rect kDateLineRect = {16, 3, 84, 17};
 constexpr Rect kFrameRect = {16, 17, 594, 258};
 constexpr Rect kPlanetGroupRect = {387, 28, 212, 202};
-constexpr Rect kMantraRect = {19, 289, 590, 30};
-
-// The left column in the order the small font is sent to it.
-constexpr int kSmallFontFields[] = {
-    IDC_STANDARD_TIME, IDC_WEEKDAY,        IDC_LOCAL_TIME,    IDC_JULIAN_TIME, IDC_AYANAMSHA,
-    IDC_SIDEREAL_TIME, IDC_SAMVATSARA,     IDC_SUNRISE,       IDC_SUNSET,      IDC_GHATIS_SUNRISE,
-    IDC_GHATIS_SUNSET, IDC_ASCENDANT,      IDC_RAHU_KALAM,    IDC_YAMA_KALAM,  IDC_GULIKA_KALAM};
-static_assert(std::size(kSmallFontFields) == 15);
 
 // A font the way the window system makes it from a cell height and an
 // average character width in pixels: the em size is chosen so that the line
@@ -86,7 +79,7 @@ CTevrinDlg::CTevrinDlg()
 
 CTevrinDlg::~CTevrinDlg() {
     OnDestroy();
-    // The pair of the last init step; DoModal has closed the record.
+    // The pair of the last init step; the record closes with its owner.
     delete m_pLargeFont;
     delete m_pSmallFont;
 }
@@ -117,32 +110,34 @@ void CTevrinDlg::CreateControls() {
     place(m_pPlanetGroup, kPlanetGroupRect);
     m_controls.insert(IDC_PLANET_GROUP, m_pPlanetGroup);
 
-    auto makeEdit = [&](int id, const Rect &r) {
-        auto *edit = new QLineEdit(m_pClient);
-        SetControlId(edit, id);
-        place(edit, r);
-        m_fields.insert(id, edit);
-        m_controls.insert(id, edit);
-        return edit;
-    };
-    QLineEdit *dateLine = makeEdit(IDC_DATE_LINE, kDateLineRect);
-    dateLine->setFrame(false);
-    for (const Row &row : kRows) {
-        auto *label = new QLabel(QString::fromLatin1(row.label), m_pClient);
-        SetControlId(label, row.labelId);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        place(label, row.labelRect);
-        m_controls.insert(row.labelId, label);
-        makeEdit(row.editId, row.editRect);
+    // Each field after its label, so that a field lies above a label it overlaps.
+    for (const FieldInfo &field : display::kFields) {
+        if (field.labelId != 0) {
+            auto *label = new QLabel(QString::fromLatin1(field.name), m_pClient);
+            SetControlId(label, field.labelId);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            place(label, field.labelRect);
+            m_controls.insert(field.labelId, label);
+        }
+        QWidget *control = nullptr;
+        if (field.control == FieldControl::StaticText) {
+            // The mantra line: a boxed static text showing its name until filled.
+            m_pMantraLine = new QLabel(QString::fromLatin1(field.name), m_pClient);
+            m_pMantraLine->setFrameShape(QFrame::Box);
+            m_pMantraLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            m_pMantraLine->setWordWrap(true);
+            control = m_pMantraLine;
+        } else {
+            auto *edit = new QLineEdit(m_pClient);
+            if (field.control == FieldControl::FramelessEdit)
+                edit->setFrame(false);
+            m_fields.insert(field.controlId, edit);
+            control = edit;
+        }
+        SetControlId(control, field.controlId);
+        place(control, field.rect);
+        m_controls.insert(field.controlId, control);
     }
-
-    m_pMantraLine = new QLabel(QStringLiteral("Nitya Mantra"), m_pClient);
-    SetControlId(m_pMantraLine, IDC_MANTRA_LINE);
-    m_pMantraLine->setFrameShape(QFrame::Box);
-    m_pMantraLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pMantraLine->setWordWrap(true);
-    place(m_pMantraLine, kMantraRect);
-    m_controls.insert(IDC_MANTRA_LINE, m_pMantraLine);
 
     // Text colours of the two coloured fields; all others keep the defaults.
     auto colour = [](QLineEdit *edit, QColor c) {
@@ -150,7 +145,7 @@ void CTevrinDlg::CreateControls() {
         palette.setColor(QPalette::Text, c);
         edit->setPalette(palette);
     };
-    colour(dateLine, QColor(250, 70, 50));
+    colour(m_fields.value(IDC_DATE_LINE), QColor(250, 70, 50));
     colour(m_fields.value(IDC_STANDARD_TIME), QColor(234, 126, 47));
 
     // Tab order: the fields by ascending id; labels take no focus.
@@ -183,7 +178,7 @@ void CTevrinDlg::ConnectMessageMap() {
     command(ID_EXIT, &CTevrinDlg::OnExit);
     command(ID_LOCATION_OPTIONS, &CTevrinDlg::OnLocationOptions);
     connect(&m_nid, &QSystemTrayIcon::activated, this, &CTevrinDlg::OnTrayActivated);
-    connect(&m_timer, &QTimer::timeout, this, &CTevrinDlg::OnTimer);
+    connect(&m_record.Timer(), &QTimer::timeout, this, &CTevrinDlg::OnTimer);
     command(ID_TRAY_RESTORE, &CTevrinDlg::OnRestore);
     command(ID_TRAY_LOCATION_OPTIONS, &CTevrinDlg::OnTrayLocationOptions);
     command(ID_TRAY_ABOUT, &CTevrinDlg::OnAbout);
@@ -206,8 +201,7 @@ int CTevrinDlg::DoModal() {
     }
     hide();
     // Whatever way the run ended, nothing refreshes after it.
-    KillTimer();
-    Zodrel_CloseEx(&m_context);
+    m_record.Stop();
     OnDestroy();
     return m_nModalResult;
 }
@@ -270,10 +264,8 @@ void CTevrinDlg::OnDestroy() {
 }
 
 void CTevrinDlg::InitializeDisplay() {
-    if (IsContextPrepared()) {
-        KillTimer();
-        Zodrel_CloseEx(&m_context);
-    }
+    if (IsContextPrepared())
+        m_record.Stop();
     try {
         // The full directory, whatever its length; one that cannot be read
         // stops the step here.
@@ -289,10 +281,10 @@ void CTevrinDlg::InitializeDisplay() {
             g_GlobalSettings.SetDefaults();
             SaveSettings(g_GlobalSettings);
         }
-        Zodrel_InitializeEx(ephemerisPath.c_str(), &m_context);
+        m_record.Prepare(ephemerisPath);
         RefreshDisplay();
         if (g_GlobalSettings.UsesSystemClock()) {
-            SetTimer(1000 * GetRefreshInterval());
+            m_record.Start(1000 * GetRefreshInterval());
         }
     } catch (const CComError &e) {
         AfxMessageBox(QStringLiteral("COM ERROR %1").arg(e.ErrorMessage()), MB_OK);
@@ -309,10 +301,13 @@ void CTevrinDlg::InitializeDisplay() {
 
 void CTevrinDlg::CreateFonts() {
     auto *large = new CFont(MakeFont("Verdana", 17, 8, true));
-    m_fields.value(IDC_DATE_LINE)->setFont(large->Font());
     auto *small = new CFont(MakeFont("Tahoma", 12, 5, false));
-    for (int id : kSmallFontFields)
-        m_fields.value(id)->setFont(small->Font());
+    for (const FieldInfo &field : display::kFields) {
+        if (field.font == FieldFont::Dialog)
+            continue;
+        const CFont *font = field.font == FieldFont::Large ? large : small;
+        m_controls.value(field.controlId)->setFont(font->Font());
+    }
     delete m_pLargeFont;
     delete m_pSmallFont;
     m_pLargeFont = large;
@@ -323,14 +318,6 @@ int CTevrinDlg::GetRefreshInterval() {
     return RefreshIntervalSeconds(g_GlobalSettings.GetTimeOut());
 }
 
-void CTevrinDlg::SetTimer(int milliseconds) {
-    m_timer.start(milliseconds);
-}
-
-void CTevrinDlg::KillTimer() {
-    m_timer.stop();
-}
-
 void CTevrinDlg::OnTimer() {
     RefreshDisplay();
 }
@@ -338,21 +325,25 @@ void CTevrinDlg::OnTimer() {
 void CTevrinDlg::RefreshDisplay() {
     if (!IsContextPrepared())
         return;
-    const display::DisplayTexts texts = display::RefreshTexts(g_GlobalSettings, m_context);
-    for (int i = 0; i < kFirstPlanetField; ++i) {
-        const int id = display::kFields[i].controlId;
-        if (id == IDC_MANTRA_LINE)
-            m_pMantraLine->setText(texts[i]);
-        else if (QLineEdit *edit = m_fields.value(id))
-            edit->setText(texts[i]);
-    }
+    const display::DisplayTexts texts = m_record.Refresh(g_GlobalSettings);
+    ShowFields(texts, display::FieldGroup::Almanac);
     ShowPlanetPositions(texts);
 }
 
 void CTevrinDlg::ShowPlanetPositions(const display::DisplayTexts &texts) {
-    for (int i = kFirstPlanetField; i < display::kFieldCount; ++i)
-        if (QLineEdit *edit = m_fields.value(display::kFields[i].controlId))
-            edit->setText(texts[i]);
+    ShowFields(texts, display::FieldGroup::Planets);
+}
+
+void CTevrinDlg::ShowFields(const display::DisplayTexts &texts, display::FieldGroup group) {
+    for (int i = 0; i < display::kFieldCount; ++i) {
+        const FieldInfo &field = display::kFields[i];
+        if (field.group != group)
+            continue;
+        if (field.control == FieldControl::StaticText)
+            m_pMantraLine->setText(texts[i]);
+        else
+            m_fields.value(field.controlId)->setText(texts[i]);
+    }
 }
 
 QWidget *CTevrinDlg::Control(int id) const {

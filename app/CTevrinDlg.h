@@ -8,14 +8,13 @@
 #include <QHash>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 #include "DialogControls.h"
 #include "DisplayFields.h"
-#include "zodrel.h"
+#include "LibraryRecord.h"
 
 class QAction;
 class QEventLoop;
@@ -72,7 +71,7 @@ public:
     // Removes the tray icon; the window is done.
     void OnDestroy();
 
-    bool IsContextPrepared() const { return m_context.horaTable != nullptr; }
+    bool IsContextPrepared() const { return m_record.IsPrepared(); }
     // The control with a dialog id (fields, labels, mantra line, group box).
     QWidget *Control(int id) const;
     // The text of a field or of the mantra line.
@@ -122,12 +121,12 @@ public:
     QMenu m_trayMenu;
     QSystemTrayIcon m_nid;
     bool m_bMantraVisible = false;
-    AlmanacContext m_context{};
+    // The library record and its refresh timer.
+    display::LibraryRecord m_record;
     CFont *m_pLargeFont = nullptr;
     CFont *m_pSmallFont = nullptr;
 
     QMenuBar *m_pMenuBar = nullptr;
-    QTimer m_timer;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -142,9 +141,9 @@ private:
     // Every signal-to-handler wiring of the window, in message-map order.
     void ConnectMessageMap();
     void CreateFonts();
-    void SetTimer(int milliseconds);
-    void KillTimer();
     void ShowPlanetPositions(const display::DisplayTexts &texts);
+    // Puts the texts of one group of fields on their controls.
+    void ShowFields(const display::DisplayTexts &texts, display::FieldGroup group);
     // Commands (CTevrinDlgCommands.cpp).
     void BuildMenus();
     void ShowWindowShown();

@@ -109,8 +109,7 @@ void CTevrinDlg::OnSysCommand(unsigned nID) {
             return;
         }
         hide();
-        KillTimer();
-        Zodrel_CloseEx(&m_context);
+        m_record.Stop();
     }
 }
 
@@ -168,8 +167,7 @@ void CTevrinDlg::OnAbout() {
 }
 
 void CTevrinDlg::OnLocationOptions() {
-    KillTimer();
-    Zodrel_CloseEx(&m_context);
+    m_record.Stop();
     {
         CSettingsDlg dlg(this);
         dlg.DoModal();
@@ -178,8 +176,7 @@ void CTevrinDlg::OnLocationOptions() {
 }
 
 void CTevrinDlg::OnDateTimeOptions() {
-    KillTimer();
-    Zodrel_CloseEx(&m_context);
+    m_record.Stop();
     {
         CDateTimeOptions dlg(this);
         dlg.DoModal();
@@ -215,8 +212,7 @@ void CTevrinDlg::PostOk() {
 }
 
 void CTevrinDlg::ReleaseRun() {
-    KillTimer();
-    Zodrel_CloseEx(&m_context);
+    m_record.Stop();
     // No COM apartment exists here to leave.
     ReleaseFonts();
 }
@@ -232,8 +228,7 @@ void CTevrinDlg::OnTrayExit() {
 }
 
 void CTevrinDlg::OnClose() {
-    KillTimer();
-    Zodrel_CloseEx(&m_context);
+    m_record.Stop();
     // A save that fails is reported, and the window still closes: one that
     // cannot be closed would be worse.
     SaveReportingErrors([] { SaveSettings(g_GlobalSettings); });

@@ -65,12 +65,6 @@ private:
 // Names a control by its id: object name "1025" and property "controlId".
 void SetControlId(QWidget *control, int id);
 
-// The child control of parent with the given id, or null.
-template <class T>
-T *FindControl(const QWidget *parent, int id) {
-    return parent->findChild<T *>(QString::number(id));
-}
-
 // Creates a T as a child of parent at a rectangle in dialog units; id 0
 // leaves it unnamed.
 template <class T>

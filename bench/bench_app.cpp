@@ -193,7 +193,7 @@ int main(int argc, char **argv) {
     std::filesystem::current_path(dir);
     CTevrinDlg dlg;
     dlg.InitializeDisplay();
-    dlg.m_timer.stop();
+    dlg.m_record.Timer().stop();
     dlg.show();
     QCoreApplication::processEvents();
     for (int i = 0; i < 50; ++i) {

@@ -1,10 +1,10 @@
 // The dialog ids of the program's controls, one place for each. The ids are
 // the dialog templates' own: the windows set them as object names, and tests
 // and the desktop probe find a control by them. The three dialogs number
-// their controls independently, so each has its own namespace.
+// their controls independently, so each has its own namespace. Where the main
+// window's fields stand and what they show is the field table's
+// (DisplayFields.h).
 #pragma once
-
-#include <iterator>
 
 namespace mainwindow {
 
@@ -91,63 +91,6 @@ enum ControlId : int {
     IDC_AYANAMSHA_LABEL = 1081,
     IDC_AYANAMSHA = 1082,
 };
-
-// A rectangle in dialog units.
-struct UnitRect {
-    int x, y, width, height;
-};
-
-// The rows of the main window: a label and its field, in the template's order.
-struct Row {
-    int labelId;
-    const char *label;
-    int editId;
-    UnitRect labelRect;
-    UnitRect editRect;
-};
-
-inline constexpr Row kRows[] = {
-    {IDC_STANDARD_TIME_LABEL, "Standard Time", IDC_STANDARD_TIME, {25, 28, 50, 11}, {75, 27, 81, 12}},
-    {IDC_WEEKDAY_LABEL, "Weekday", IDC_WEEKDAY, {25, 44, 48, 11}, {75, 43, 81, 12}},
-    {IDC_LOCAL_TIME_LABEL, "Local Time", IDC_LOCAL_TIME, {25, 60, 48, 11}, {75, 58, 81, 12}},
-    {IDC_JULIAN_TIME_LABEL, "Jul Time", IDC_JULIAN_TIME, {25, 77, 46, 11}, {75, 74, 81, 12}},
-    {IDC_SIDEREAL_TIME_LABEL, "Sid Time", IDC_SIDEREAL_TIME, {25, 93, 46, 11}, {75, 90, 81, 12}},
-    {IDC_AYANAMSHA_LABEL, "Ayanamsha", IDC_AYANAMSHA, {25, 111, 46, 11}, {75, 107, 81, 12}},
-    {IDC_SAMVATSARA_LABEL, "Samvatsara", IDC_SAMVATSARA, {25, 127, 46, 11}, {75, 124, 81, 12}},
-    {IDC_SUNRISE_LABEL, "Sun Rise", IDC_SUNRISE, {25, 142, 48, 11}, {75, 140, 82, 12}},
-    {IDC_SUNSET_LABEL, "Sun Set", IDC_SUNSET, {25, 158, 48, 11}, {75, 156, 82, 12}},
-    {IDC_GHATIS_SUNRISE_LABEL, "Ghatis SR", IDC_GHATIS_SUNRISE, {25, 174, 48, 11}, {75, 172, 82, 12}},
-    {IDC_GHATIS_SUNSET_LABEL, "Ghatis SS", IDC_GHATIS_SUNSET, {25, 190, 48, 11}, {75, 188, 81, 12}},
-    {IDC_ASCENDANT_LABEL, "Ascendant", IDC_ASCENDANT, {25, 206, 48, 11}, {75, 204, 82, 12}},
-    {IDC_RAHU_KALAM_LABEL, "Rahu Kalam", IDC_RAHU_KALAM, {25, 221, 48, 11}, {75, 221, 81, 12}},
-    {IDC_YAMA_KALAM_LABEL, "Yama Kalam", IDC_YAMA_KALAM, {25, 237, 48, 11}, {75, 237, 81, 12}},
-    {IDC_GULIKA_KALAM_LABEL, "Gulika Kalam", IDC_GULIKA_KALAM, {25, 253, 48, 11}, {75, 252, 81, 12}},
-    {IDC_SOLAR_MONTH_LABEL, "Solar Month", IDC_SOLAR_MONTH, {175, 31, 48, 11}, {222, 31, 137, 12}},
-    {IDC_LUNAR_MONTH_LABEL, "Lunar Month", IDC_LUNAR_MONTH, {176, 46, 48, 11}, {222, 46, 137, 12}},
-    {IDC_VAARAM_LABEL, "Vaaram", IDC_VAARAM, {175, 63, 48, 11}, {222, 62, 137, 12}},
-    {IDC_VAARADHIPATHI_LABEL, "Vaaradhipathi", IDC_VAARADHIPATHI, {175, 80, 48, 11}, {222, 78, 137, 12}},
-    {IDC_TITHI_LABEL, "Tidhi", IDC_TITHI, {175, 96, 48, 11}, {222, 94, 137, 12}},
-    {IDC_TITHI_TATVA_LABEL, "Tidhi Tatva", IDC_TITHI_TATVA, {175, 112, 48, 11}, {222, 110, 137, 12}},
-    {IDC_NAKSHATRA_LABEL, "Nakshatra", IDC_NAKSHATRA, {175, 128, 48, 11}, {222, 126, 137, 12}},
-    {IDC_NAKSHATRA_ADHIPATHI_LABEL, "Nak Adhipathi", IDC_NAKSHATRA_ADHIPATHI, {175, 144, 48, 11}, {222, 142, 137, 12}},
-    {IDC_YOGA_LABEL, "Yoga", IDC_YOGA, {175, 160, 48, 11}, {222, 158, 137, 12}},
-    {IDC_KARANA_LABEL, "Karana", IDC_KARANA, {175, 176, 48, 11}, {222, 174, 137, 12}},
-    {IDC_MUHURTA_LABEL, "Muhurta", IDC_MUHURTA, {175, 192, 48, 11}, {222, 190, 137, 12}},
-    {IDC_HORA_LABEL, "Hora", IDC_HORA, {175, 208, 48, 11}, {222, 206, 137, 12}},
-    {IDC_KAALA_LABEL, "Kaala", IDC_KAALA, {175, 224, 48, 11}, {222, 222, 137, 12}},
-    {IDC_NITYA_DEVI_LABEL, "Nitya Devi", IDC_NITYA_DEVI, {175, 240, 48, 11}, {222, 238, 137, 12}},
-    {IDC_CHANDRA_KALA_LABEL, "Chandra Kala", IDC_CHANDRA_KALA, {175, 256, 48, 11}, {222, 254, 137, 12}},
-    {IDC_SUN_LABEL, "Sun", IDC_SUN, {405, 47, 33, 11}, {433, 45, 144, 12}},
-    {IDC_MOON_LABEL, "Moon", IDC_MOON, {405, 65, 33, 11}, {433, 63, 143, 12}},
-    {IDC_MARS_LABEL, "Mars", IDC_MARS, {405, 85, 33, 11}, {433, 82, 144, 12}},
-    {IDC_MERCURY_LABEL, "Mercury", IDC_MERCURY, {405, 104, 33, 11}, {433, 102, 144, 12}},
-    {IDC_JUPITER_LABEL, "Jupiter", IDC_JUPITER, {405, 123, 33, 11}, {433, 121, 144, 12}},
-    {IDC_VENUS_LABEL, "Venus", IDC_VENUS, {405, 143, 33, 11}, {433, 141, 144, 12}},
-    {IDC_SATURN_LABEL, "Saturn", IDC_SATURN, {405, 164, 33, 11}, {433, 162, 144, 12}},
-    {IDC_RAHU_LABEL, "Rahu", IDC_RAHU, {405, 185, 33, 11}, {433, 183, 144, 12}},
-    {IDC_KETU_LABEL, "Ketu", IDC_KETU, {405, 206, 33, 11}, {433, 204, 144, 12}},
-};
-static_assert(std::size(kRows) == 39);
 
 }  // namespace mainwindow
 

@@ -14,12 +14,6 @@
 
 inline constexpr std::time_t kClockMoment = 1715061600;  // 2024-05-07 06:00:00 UTC
 
-// The window leaves its record to the shut-down paths; a test that ends
-// without one releases it here, so that leak checks see only real leaks.
-struct TestDlg : CTevrinDlg {
-    ~TestDlg() override { Zodrel_CloseEx(&m_context); }
-};
-
 class MainWindowTest : public DialogTest {
 protected:
     void SetUp() override {

@@ -10,6 +10,19 @@
 
 #include <cstdio>
 
+#include "CTevrinDlg.h"
+#include "DisplayFields.h"
+
+// The main window's fields by their names, in the order of filling, one line
+// each: "field <name>=<text>" (UTF-8). A name holds no "=", so a script
+// takes the text after the first one.
+inline QByteArray FieldLines(const CTevrinDlg &dlg) {
+    QByteArray lines;
+    for (const display::FieldInfo &field : display::kFields)
+        lines += QByteArray("field ") + field.name + '=' + dlg.FieldText(field.controlId).toUtf8() + '\n';
+    return lines;
+}
+
 inline void WriteReport(const QString &path, const QByteArray &report) {
     const QString part = path + QStringLiteral(".part");
     QFile file(part);

@@ -65,7 +65,7 @@ protected:
 
     // DoModal with during run inside its loop; a run that does not end within
     // ten seconds is ended with -1.
-    static int RunModal(TestDlg &dlg, const std::function<void()> &during) {
+    static int RunModal(CTevrinDlg &dlg, const std::function<void()> &during) {
         QTimer::singleShot(0, &dlg, during);
         QTimer::singleShot(10000, &dlg, [&dlg] { dlg.EndDialog(-1); });
         return dlg.DoModal();
@@ -99,7 +99,7 @@ void ExpectItems(const QMenu *menu, const std::vector<Item> &items) {
 }
 
 TEST_F(Commands, MenuBarAndTrayMenuHoldTheirItemsInOrder) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     const QList<QAction *> bar = dlg.m_pMenuBar->actions();
     ASSERT_EQ(bar.size(), 1);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("More"));
@@ -119,7 +119,7 @@ TEST_F(Commands, MenuBarAndTrayMenuHoldTheirItemsInOrder) {
 }
 
 TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     ASSERT_TRUE(dlg.isHidden());
     // A single click or the middle button: nothing.
     dlg.OnTrayActivated(QSystemTrayIcon::Trigger);
@@ -130,8 +130,8 @@ TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
     dlg.OnTrayActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_FALSE(dlg.isHidden());
     EXPECT_TRUE(dlg.IsContextPrepared());
-    EXPECT_TRUE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_timer.interval(), 1000);
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
+    EXPECT_EQ(dlg.m_record.Timer().interval(), 1000);
     EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), QStringLiteral("06:00:00"));
     EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), QStringLiteral("07-May-2024"));
     // Again while shown: the record is closed and prepared anew, one timer.
@@ -142,7 +142,7 @@ TEST_F(Commands, TrayDoubleClickInitialisesRefreshesAndShows) {
 }
 
 TEST_F(Commands, TrayRightClickOpensThePopupLeftOfTheCursor) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     QCursor::setPos(600, 300);
     const QPoint cursor = QCursor::pos();
     dlg.OnTrayActivated(QSystemTrayIcon::Context);
@@ -156,7 +156,7 @@ TEST_F(Commands, TrayRightClickOpensThePopupLeftOfTheCursor) {
 
 TEST_F(Commands, NityaDeviFocusTogglesTheMantraLine) {
     StoreFixedMoment();
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     QWidget *mantra = dlg.Control(IDC_MANTRA_LINE);
     QWidget *field = dlg.Control(IDC_NITYA_DEVI);
@@ -184,7 +184,7 @@ TEST_F(Commands, NityaDeviFocusTogglesTheMantraLine) {
 
 TEST_F(Commands, TabIntoNityaDeviShowsTheMantraAndAClickThereChangesNothing) {
     StoreFixedMoment();
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
     dlg.show();
     dlg.activateWindow();
@@ -207,18 +207,18 @@ TEST_F(Commands, TabIntoNityaDeviShowsTheMantraAndAClickThereChangesNothing) {
 
 TEST_F(Commands, MinimiseWithoutATrayHostKeepsTheWindowAndItsTimer) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
     dlg.show();
     dlg.OnSysCommand(CTevrinDlg::SC_MINIMIZE);
     EXPECT_FALSE(dlg.isHidden());
-    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
     EXPECT_TRUE(dlg.IsContextPrepared());
     // Through the window state, as the minimise box reports it.
     dlg.setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     EXPECT_FALSE(dlg.isHidden());
-    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
     EXPECT_TRUE(dlg.IsContextPrepared());
     dlg.setWindowState(Qt::WindowNoState);
     EXPECT_FALSE(dlg.isMinimized());
@@ -226,7 +226,7 @@ TEST_F(Commands, MinimiseWithoutATrayHostKeepsTheWindowAndItsTimer) {
 
 struct ExitCase {
     const char *name;
-    std::function<void(TestDlg &)> act;
+    std::function<void(CTevrinDlg &)> act;
     int result;
     bool saves;
     bool timerRuns;  // after the handler, inside the run
@@ -236,27 +236,27 @@ struct ExitCase {
 
 TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
     const auto key = [](int k) {
-        return [k](TestDlg &dlg) {
+        return [k](CTevrinDlg &dlg) {
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
             QApplication::sendEvent(dlg.Control(IDC_NAKSHATRA), &press);
         };
     };
     const ExitCase cases[] = {
-        {"close box", [](TestDlg &dlg) { dlg.close(); }, IDCANCEL, true, false, false, 2},
-        {"menu Exit", [](TestDlg &dlg) { dlg.Command(32774)->trigger(); }, IDOK, false, false, false, 0},
-        {"tray Exit", [](TestDlg &dlg) { dlg.Command(32779)->trigger(); }, IDOK, false, true, true, 0},
+        {"close box", [](CTevrinDlg &dlg) { dlg.close(); }, IDCANCEL, true, false, false, 2},
+        {"menu Exit", [](CTevrinDlg &dlg) { dlg.Command(32774)->trigger(); }, IDOK, false, false, false, 0},
+        {"tray Exit", [](CTevrinDlg &dlg) { dlg.Command(32779)->trigger(); }, IDOK, false, true, true, 0},
         {"Enter", key(Qt::Key_Return), IDOK, false, false, false, 0},
         {"Esc", key(Qt::Key_Escape), IDCANCEL, false, false, false, 0},
     };
     for (const auto &c : cases) {
         StoreSettings([](CGlobalSettings &) {});
         const QByteArray before = SettingsFile();
-        TestDlg dlg;
+        CTevrinDlg dlg;
         const int result = RunModal(dlg, [&] {
             EXPECT_TRUE(dlg.m_nid.isVisible()) << c.name;
             g_GlobalSettings.m_strCity = QStringLiteral("Changed, Elsewhere");
             c.act(dlg);
-            EXPECT_EQ(dlg.m_timer.isActive(), c.timerRuns) << c.name;
+            EXPECT_EQ(dlg.m_record.Timer().isActive(), c.timerRuns) << c.name;
             EXPECT_EQ(dlg.IsContextPrepared(), c.prepared) << c.name;
             EXPECT_EQ(CFont::LiveCount(), c.fonts) << c.name;
         });
@@ -265,7 +265,7 @@ TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
         EXPECT_EQ(after != before, c.saves) << c.name;
         EXPECT_EQ(after.contains("Changed, Elsewhere"), c.saves) << c.name;
         // Whatever the way out, the run leaves no timer and no record behind.
-        EXPECT_FALSE(dlg.m_timer.isActive()) << c.name;
+        EXPECT_FALSE(dlg.m_record.Timer().isActive()) << c.name;
         EXPECT_FALSE(dlg.IsContextPrepared()) << c.name;
         EXPECT_EQ(CFont::LiveCount(), c.fonts) << c.name;
         EXPECT_FALSE(dlg.m_nid.isVisible()) << c.name;  // the tray icon is gone
@@ -278,13 +278,13 @@ TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise
     // to the tray out of reach; the captions are the dialogs' own.
     struct Case {
         const char *caption;
-        std::function<void(TestDlg &)> open;
+        std::function<void(CTevrinDlg &)> open;
     };
     const Case cases[] = {
-        {"Settings....", [](TestDlg &dlg) { dlg.Command(32771)->trigger(); }},
-        {"Date & Time Options", [](TestDlg &dlg) { dlg.Command(32780)->trigger(); }},
-        {"About Tevrin", [](TestDlg &dlg) { dlg.Command(32772)->trigger(); }},
-        {"Tevrin", [](TestDlg &) {
+        {"Settings....", [](CTevrinDlg &dlg) { dlg.Command(32771)->trigger(); }},
+        {"Date & Time Options", [](CTevrinDlg &dlg) { dlg.Command(32780)->trigger(); }},
+        {"About Tevrin", [](CTevrinDlg &dlg) { dlg.Command(32772)->trigger(); }},
+        {"Tevrin", [](CTevrinDlg &) {
              const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
              BindMessageBoxToQt();
              AfxMessageBox(QStringLiteral("No such location in DB"), MB_OK);
@@ -292,7 +292,7 @@ TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise
          }},
     };
     StoreSettings([](CGlobalSettings &) {});
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     for (const auto &c : cases) {
         bool seen = false;
@@ -316,7 +316,7 @@ TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise
 
 TEST_F(Commands, CloseWithAFailingSaveReportsAndStillEnds) {
     StoreSettings([](CGlobalSettings &) {});
-    TestDlg dlg;
+    CTevrinDlg dlg;
     const int result = RunModal(dlg, [&] {
         // The settings file's place is taken by a folder: the save fails.
         QFile::remove(QStringLiteral("Tevrin.settings"));
@@ -327,12 +327,12 @@ TEST_F(Commands, CloseWithAFailingSaveReportsAndStillEnds) {
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("COM ERROR "))) << m_boxes[0].toStdString();
     EXPECT_GT(m_boxes[0].size(), 10);
-    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_FALSE(dlg.m_record.Timer().isActive());
 }
 
 TEST_F(Commands, CloseWhileHiddenSavesAndEnds) {
     StoreSettings([](CGlobalSettings &) {});
-    TestDlg dlg;
+    CTevrinDlg dlg;
     const int result = RunModal(dlg, [&] {
         dlg.hide();
         g_GlobalSettings.m_strTimeOut = QStringLiteral("9");
@@ -343,40 +343,40 @@ TEST_F(Commands, CloseWhileHiddenSavesAndEnds) {
 }
 
 TEST_F(Commands, RestoreShowsAndRunsTheInitStepOnce) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
     for (int i = 0; i < 3; ++i)
         dlg.Command(32775)->trigger();
     EXPECT_FALSE(dlg.isHidden());
     EXPECT_TRUE(dlg.IsContextPrepared());
-    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
     EXPECT_EQ(CFont::LiveCount(), 2);
 }
 
 TEST_F(Commands, MenuBarOptionsStopEverythingAndRunTheInitStepAfterCancel) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
-    ASSERT_TRUE(dlg.m_timer.isActive());
+    ASSERT_TRUE(dlg.m_record.Timer().isActive());
     // A change on disk that only the init step after the dialog can pick up.
     StoreSettings([](CGlobalSettings &s) { s.m_strTimeOut = QStringLiteral("5"); });
     for (int id : {32771, 32780}) {
         bool stoppedDuring = false;
         WhenModal([&](QDialog &dialog) {
-            stoppedDuring = !dlg.m_timer.isActive() && !dlg.IsContextPrepared();
+            stoppedDuring = !dlg.m_record.Timer().isActive() && !dlg.IsContextPrepared();
             Click(dialog, IDCANCEL);
         });
         dlg.Command(id)->trigger();
         EXPECT_TRUE(stoppedDuring) << id;
         EXPECT_TRUE(dlg.IsContextPrepared()) << id;
-        EXPECT_TRUE(dlg.m_timer.isActive()) << id;
-        EXPECT_EQ(dlg.m_timer.interval(), 5000) << id;
+        EXPECT_TRUE(dlg.m_record.Timer().isActive()) << id;
+        EXPECT_EQ(dlg.m_record.Timer().interval(), 5000) << id;
     }
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
 }
 
 TEST_F(Commands, MenuBarLocationOptionsOkShowsTheNewPlace) {
     StoreFixedMoment();
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
     const QString bangaloreSunrise = dlg.FieldText(IDC_SUNRISE);
     ASSERT_FALSE(bangaloreSunrise.isEmpty());
@@ -389,7 +389,7 @@ TEST_F(Commands, MenuBarLocationOptionsOkShowsTheNewPlace) {
     });
     dlg.Command(32771)->trigger();
     EXPECT_TRUE(dlg.IsContextPrepared());
-    EXPECT_FALSE(dlg.m_timer.isActive());  // fixed moment: no timer
+    EXPECT_FALSE(dlg.m_record.Timer().isActive());  // fixed moment: no timer
     EXPECT_TRUE(SettingsFile().contains("<LongitudeHH>999</LongitudeHH>"));
     EXPECT_TRUE(SettingsFile().contains("<TimeZoneHH></TimeZoneHH>") ||
                 SettingsFile().contains("<TimeZoneHH/>"));
@@ -404,47 +404,47 @@ TEST_F(Commands, MenuBarLocationOptionsOkShowsTheNewPlace) {
 }
 
 TEST_F(Commands, TrayOptionsOnlyRunTheDialog) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
     bool runningDuring = false;
     WhenModal([&](QDialog &dialog) {
-        runningDuring = dlg.m_timer.isActive() && dlg.IsContextPrepared();
+        runningDuring = dlg.m_record.Timer().isActive() && dlg.IsContextPrepared();
         auto *refresh = dialog.findChild<QComboBox *>(QString::number(settingsdlg::IDC_REFRESH));
         refresh->setCurrentIndex(4);  // 5 seconds
         Click(dialog, IDOK);
     });
     dlg.Command(32776)->trigger();
     EXPECT_TRUE(runningDuring);
-    EXPECT_TRUE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_timer.interval(), 1000);  // until the next init step
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
+    EXPECT_EQ(dlg.m_record.Timer().interval(), 1000);  // until the next init step
     EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QStringLiteral("5"));
     EXPECT_TRUE(SettingsFile().contains("<TimeOut>5</TimeOut>"));
 
     WhenModal([](QDialog &dialog) { Click(dialog, IDCANCEL); });
     dlg.Command(32781)->trigger();
-    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
     EXPECT_TRUE(dlg.IsContextPrepared());
 
     dlg.Command(32775)->trigger();  // Restore: the init step takes the new interval
-    EXPECT_EQ(dlg.m_timer.interval(), 5000);
+    EXPECT_EQ(dlg.m_record.Timer().interval(), 5000);
 }
 
 TEST_F(Commands, MenuBarDateTimeOptionsOkSwitchesToTheFixedMoment) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
-    ASSERT_TRUE(dlg.m_timer.isActive());
+    ASSERT_TRUE(dlg.m_record.Timer().isActive());
     WhenModal([](QDialog &dialog) {
         dialog.findChild<QRadioButton *>(QString::number(datetimedlg::IDC_USER_CLOCK))->setChecked(true);
         Click(dialog, IDOK);
     });
     dlg.Command(32780)->trigger();
-    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_FALSE(dlg.m_record.Timer().isActive());
     EXPECT_TRUE(SettingsFile().contains("<UseUserDateTime>1</UseUserDateTime>"));
     EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), g_GlobalSettings.m_strUserTime);
 }
 
 TEST_F(Commands, AboutFromEveryPlaceLeavesTheStateAlone) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.OnInitDialog();
     const QByteArray before = SettingsFile();
     const std::function<void()> opens[] = {
@@ -461,7 +461,7 @@ TEST_F(Commands, AboutFromEveryPlaceLeavesTheStateAlone) {
         });
         open();
         EXPECT_EQ(title, QStringLiteral("About Tevrin"));
-        EXPECT_TRUE(dlg.m_timer.isActive());
+        EXPECT_TRUE(dlg.m_record.Timer().isActive());
         EXPECT_TRUE(dlg.IsContextPrepared());
     }
     EXPECT_EQ(SettingsFile(), before);

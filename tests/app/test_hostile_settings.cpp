@@ -158,7 +158,7 @@ TEST_F(HostileSettings, InitStepShowsAnAlmanacOrItsBoxAndKeepsTheUsersFile) {
         g_GlobalSettings = CGlobalSettings();
         m_boxes.clear();
         {
-            TestDlg dlg;
+            CTevrinDlg dlg;
             dlg.InitializeDisplay();
             if (m_boxes.isEmpty()) {
                 ASSERT_TRUE(dlg.IsContextPrepared());
@@ -184,7 +184,7 @@ TEST_F(HostileSettings, InitStepShowsAnAlmanacOrItsBoxAndKeepsTheUsersFile) {
             }
             // A second step (a Restore) on what the first left.
             dlg.InitializeDisplay();
-            dlg.m_timer.stop();
+            dlg.m_record.Timer().stop();
         }
         const QByteArray now = Read(Path("Tevrin.settings"));
         switch (c.outcome) {

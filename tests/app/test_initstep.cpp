@@ -32,7 +32,7 @@ protected:
 
 TEST_F(InitStep, FirstRunWritesDefaultsShowsBangaloreAndTicksEverySecond) {
     ASSERT_FALSE(QFile::exists(SettingsPath()));
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
     ASSERT_TRUE(QFile::exists(SettingsPath()));
@@ -43,12 +43,12 @@ TEST_F(InitStep, FirstRunWritesDefaultsShowsBangaloreAndTicksEverySecond) {
     EXPECT_EQ(stored.GetUserDate(), "2024-05-07");  // today by the pinned clock
 
     EXPECT_TRUE(dlg.IsContextPrepared());
-    EXPECT_TRUE(dlg.m_timer.isActive());
-    EXPECT_EQ(dlg.m_timer.interval(), 1000);
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
+    EXPECT_EQ(dlg.m_record.Timer().interval(), 1000);
     EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "07-May-2024");
     EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "06:00:00");
     EXPECT_EQ(dlg.FieldText(IDC_AYANAMSHA), QString::fromLatin1("24\xB0 11' 50\""));  // Lahiri
-    EXPECT_NEAR(dlg.m_context.longitude, 77.0 + 35.0 / 60.0, 1e-9);
+    EXPECT_NEAR(dlg.m_record.Context().longitude, 77.0 + 35.0 / 60.0, 1e-9);
 
     // A tick refreshes from the clock.
     SetClockSource([] { return kClockMoment + 5; });
@@ -62,10 +62,10 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
         s.m_strUserDate = "2024-05-07";
         s.m_strUserTime = "06:00:00";
     });
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
-    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_FALSE(dlg.m_record.Timer().isActive());
     EXPECT_EQ(dlg.FieldText(IDC_VAARAM), "Monday");   // Vaaram: sunrise is 9 s later
     EXPECT_EQ(dlg.FieldText(IDC_WEEKDAY), "Tuesday");  // Weekday
     // Typed text stays, as nothing refreshes any more.
@@ -90,11 +90,11 @@ TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
     for (const Case &c : cases) {
         StoreSettings([&](CGlobalSettings &s) { s.m_strTimeOut = c.timeOut; });
         g_GlobalSettings = CGlobalSettings();
-        TestDlg dlg;
+        CTevrinDlg dlg;
         dlg.InitializeDisplay();
         EXPECT_EQ(dlg.GetRefreshInterval(), c.seconds) << c.timeOut;
-        EXPECT_TRUE(dlg.m_timer.isActive()) << c.timeOut;
-        EXPECT_EQ(dlg.m_timer.interval(), 1000 * c.seconds) << c.timeOut;
+        EXPECT_TRUE(dlg.m_record.Timer().isActive()) << c.timeOut;
+        EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * c.seconds) << c.timeOut;
 
         // The Location dialog's OK, nothing touched, stores the interval in use,
         // and the next init step runs at that interval.
@@ -107,8 +107,8 @@ TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
         LoadSettings(reread);
         EXPECT_EQ(reread.m_strTimeOut, QLatin1String(c.stored)) << c.timeOut;
         dlg.InitializeDisplay();
-        EXPECT_EQ(dlg.m_timer.interval(), 1000 * c.seconds) << c.timeOut;
-        dlg.m_timer.stop();
+        EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * c.seconds) << c.timeOut;
+        dlg.m_record.Timer().stop();
     }
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
 }
@@ -121,14 +121,14 @@ TEST_F(InitStep, FailingSettingsLoadShowsComErrorAndStopsTheStep) {
     file.close();
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("Tevrin.settings.bad/keep"));
 
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_TRUE(m_boxes[0].startsWith("COM ERROR ")) << m_boxes[0].toStdString();
     EXPECT_GT(m_boxes[0].size(), QString("COM ERROR ").size());
     EXPECT_FALSE(dlg.IsContextPrepared());
-    EXPECT_EQ(dlg.m_context.horaTable, nullptr);
-    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_EQ(dlg.m_record.Context().horaTable, nullptr);
+    EXPECT_FALSE(dlg.m_record.Timer().isActive());
     EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "");
     // A tick in this state changes nothing.
     dlg.RefreshDisplay();
@@ -142,13 +142,13 @@ TEST_F(InitStep, UnreadableWorkingFolderShowsTheErrorAndRunsNothing) {
     char probe[8];
     ASSERT_EQ(getcwd(probe, sizeof probe), nullptr);
 
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_TRUE(m_boxes[0].startsWith("Error in Initialization")) << m_boxes[0].toStdString();
     EXPECT_FALSE(g_GlobalSettings.m_bLoaded);  // the settings were not touched
     EXPECT_FALSE(dlg.IsContextPrepared());
-    EXPECT_FALSE(dlg.m_timer.isActive());
+    EXPECT_FALSE(dlg.m_record.Timer().isActive());
     EXPECT_EQ(CFont::LiveCount(), 0);
 }
 
@@ -159,7 +159,7 @@ TEST_F(InitStep, LongWorkingFolderIsUsedWhole) {
     std::filesystem::create_directories(deep);
     ASSERT_GT(deep.string().size(), 700u);
     std::filesystem::current_path(deep);
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_TRUE(std::filesystem::exists(deep / "Tevrin.settings"));
@@ -167,7 +167,7 @@ TEST_F(InitStep, LongWorkingFolderIsUsedWhole) {
 }
 
 TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     ASSERT_EQ(CFont::LiveCount(), 2);
     for (int i = 0; i < 20; ++i)  // warm up caches and the allocator
@@ -178,14 +178,14 @@ TEST_F(InitStep, RepeatedStepsKeepOnePreparationOneFontPairOneTimer) {
     const size_t after = mallinfo2().uordblks;
     EXPECT_EQ(CFont::LiveCount(), 2);
     EXPECT_TRUE(dlg.IsContextPrepared());
-    EXPECT_TRUE(dlg.m_timer.isActive());
+    EXPECT_TRUE(dlg.m_record.Timer().isActive());
     // A leaked preparation is some 13 KB (tables and 24 text buffers).
     EXPECT_LT(after, before + 200 * 1024) << "heap grew by " << (after - before);
     EXPECT_TRUE(m_boxes.isEmpty());
 }
 
 TEST_F(InitStep, FontsAndColoursOfTheFields) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     const QFont large = dlg.Control(IDC_DATE_LINE)->font();
     EXPECT_TRUE(large.italic());
@@ -210,7 +210,7 @@ TEST_F(InitStep, FontsAndColoursOfTheFields) {
 }
 
 TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), "Tevrin");
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());  // no resizing
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -251,7 +251,7 @@ TEST_F(InitStep, LayoutKeepsTheTemplateProportions) {
 
 TEST_F(InitStep, ModalRunOutlivesHidingAndEndsWithTheResult) {
     StoreSettings([](CGlobalSettings &s) { s.m_strUseUserDateTime = "1"; });
-    TestDlg dlg;
+    CTevrinDlg dlg;
     bool stillRunningHidden = false;
     QTimer::singleShot(50, &dlg, [&] { dlg.hide(); });
     QTimer::singleShot(150, &dlg, [&] {

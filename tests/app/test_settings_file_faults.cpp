@@ -69,7 +69,7 @@ std::string Boxes(const QStringList &boxes) {
 
 // The outcome of a step that should have shown the almanac with its timer.
 Verdict ShowsAlmanac(const CTevrinDlg &dlg) {
-    if (!dlg.m_timer.isActive())
+    if (!dlg.m_record.Timer().isActive())
         return "no refresh timer runs";
     const QString date = dlg.FieldText(IDC_DATE_LINE);
     if (date != QStringLiteral("07-May-2024"))
@@ -96,20 +96,20 @@ bool FullDisk() {
 // step (Restore) shows them; a failed load reports again.
 enum class Next { ShowsDefaults, ReportsAgain };
 Verdict StepFailsWithBoxAndWindowLives(QStringList &boxes, Next next) {
-    TestDlg dlg;
+    CTevrinDlg dlg;
     dlg.InitializeDisplay();
     if (boxes.size() != 1)
         return "failed step: expected one COM ERROR box, got " + Boxes(boxes);
     if (!boxes[0].startsWith(QStringLiteral("COM ERROR ")) || boxes[0].size() <= 10)
         return "failed step: expected a COM ERROR box with a text, got " + Boxes(boxes);
-    if (dlg.m_timer.isActive())
+    if (dlg.m_record.Timer().isActive())
         return "failed step: the refresh timer runs";
     dlg.RefreshDisplay();  // a tick does nothing harmful
     dlg.InitializeDisplay();
     if (next == Next::ReportsAgain) {
         if (boxes.size() != 2)
             return "next step: expected a second box, got " + Boxes(boxes);
-        return dlg.m_timer.isActive() ? "next step: the refresh timer runs" : Verdict();
+        return dlg.m_record.Timer().isActive() ? "next step: the refresh timer runs" : Verdict();
     }
     if (boxes.size() != 1)
         return "next step: expected no new box, got " + Boxes(boxes);
@@ -178,7 +178,7 @@ TEST_F(SettingsFileFaults, ReadOnlyFolderWithSettingsShowsThemAndKeepsTheFile) {
     const Verdict verdict = RunInChild([this]() -> Verdict {
         if (!DropPrivileges())
             return kCannotDrop;
-        TestDlg dlg;
+        CTevrinDlg dlg;
         dlg.InitializeDisplay();
         if (!m_boxes.isEmpty())
             return "expected no box, got " + Boxes(m_boxes);
@@ -238,10 +238,10 @@ TEST_F(SettingsFileFaults, SettingsFileReplacedByAFolderIsMovedAsideWhole) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("Tevrin.settings/inside"));
     Write(Path("Tevrin.settings/inside/note.txt"), "mine");
     {
-        TestDlg dlg;
+        CTevrinDlg dlg;
         dlg.InitializeDisplay();
         EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
-        EXPECT_TRUE(dlg.m_timer.isActive());
+        EXPECT_TRUE(dlg.m_record.Timer().isActive());
         EXPECT_EQ(dlg.FieldText(IDC_DATE_LINE), "07-May-2024");
     }
     EXPECT_TRUE(QFileInfo(Path("Tevrin.settings.bad")).isDir());
@@ -439,7 +439,7 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
             g_GlobalSettings = CGlobalSettings();
             m_boxes.clear();
             {
-                TestDlg dlg;
+                CTevrinDlg dlg;
                 dlg.InitializeDisplay();
                 const QString city = g_GlobalSettings.GetCity();
                 if (city != QString::fromUtf8(c.city))
@@ -447,7 +447,7 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
                 if (c.outcome == Outcome::KeptWithBox) {
                     if (m_boxes.size() != 1 || !m_boxes[0].startsWith("COM ERROR Tevrin.settings"))
                         return "expected one COM ERROR Tevrin.settings box, got " + Boxes(m_boxes);
-                    if (dlg.m_timer.isActive()) return "the refresh timer runs after the failed step";
+                    if (dlg.m_record.Timer().isActive()) return "the refresh timer runs after the failed step";
                 } else {
                     if (!m_boxes.isEmpty()) return "expected no box, got " + Boxes(m_boxes);
                     if (Verdict shown = ShowsAlmanac(dlg); !shown.empty()) return shown;

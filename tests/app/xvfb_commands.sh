@@ -34,33 +34,18 @@ FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 note() { echo "-- $*"; }
 
-# id_of NAME [NAMESPACE]: a control or command id by its name in the program's
-# own headers (the dialogs number their controls independently, so a control
-# name is looked up inside its dialog's namespace).
-id_of() {
-  awk -v name="$1" -v scope="${2:-}" '
-    scope != "" && $0 ~ "^namespace " scope " [{]" { inside = 1 }
-    scope != "" && $0 ~ "^}  // namespace " scope "$" { inside = 0 }
-    (scope == "" || inside) && $1 == name && $2 == "=" { sub(/[,;].*/, "", $3); print $3; exit }
-  ' "$ROOT/app/core/ControlIds.h" "$ROOT/app/CTevrinDlg.h"
-}
-named_ids() {
+# The ids of the location dialog's controls and of the menu commands, by their
+# names in the program: the probe reports them ("id <name> <number>").
+named_ids() {  # named_ids VAR=NAME...
   for _entry in "$@"; do
-    _var=${_entry%%=*} _spec=${_entry#*=}
-    # shellcheck disable=SC2086
-    _id=$(id_of ${_spec/:/ })
+    _var=${_entry%%=*} _name=${_entry#*=}
+    _id=$(st | sed -n "s/^id $_name //p" | head -n 1)
     case $_id in
-      '' | *[!0-9]*) echo "no id named ${_spec%%:*} in the program's headers"; exit 1 ;;
+      '' | *[!0-9]*) echo "the probe reports no id named $_name"; exit 1 ;;
     esac
     eval "$_var=$_id"
   done
 }
-named_ids STANDARD_TIME=IDC_STANDARD_TIME:mainwindow SUNRISE=IDC_SUNRISE:mainwindow \
-  SEARCH=IDC_SEARCH:settingsdlg CITY=IDC_CITY:settingsdlg LONG_DEG=IDC_LONG_DEG:settingsdlg \
-  LAT_DEG=IDC_LAT_DEG:settingsdlg ZONE_HOURS=IDC_ZONE_HOURS:settingsdlg \
-  ZONE_MINUTES=IDC_ZONE_MINUTES:settingsdlg \
-  MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT MENU_DATE_TIME=ID_DATE_TIME_OPTIONS \
-  TRAY_RESTORE=ID_TRAY_RESTORE TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_EXIT=ID_TRAY_EXIT
 
 W=""
 TEVRIN=""
@@ -77,7 +62,7 @@ lacks() { ! has "$1"; }
 wait_has() { wait_until "${2:-50}" "" has "$1"; }
 wait_not() { wait_until "${2:-50}" "" lacks "$1"; }
 expect() { wait_has "$1" "${3:-50}" || fail "$2 (no '$1' in the state)"; }
-field() { st | sed -n "s/^field $1 //p" | head -n 1; }
+field() { st | sed -n "s/^field $1=//p" | head -n 1; }  # field NAME: its text
 text_of() { st | sed -n "s/^text $1 //p" | head -n 1; }
 state_changes() { st | sed -n 's/^states //p'; }
 state_changed_since() { [ "$(state_changes)" -gt "$1" ] 2>/dev/null; }
@@ -121,13 +106,13 @@ motif_hints_without_minimise() {
 allows() {  # allows ID ACTION: the window manager offers _NET_WM_ACTION_<ACTION>
   xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q "_NET_WM_ACTION_$2\b"
 }
-sunrise_moved() { [ "$(field $SUNRISE)" != "$BANGALORE_SUNRISE" ]; }
+sunrise_moved() { [ "$(field "Sun Rise")" != "$BANGALORE_SUNRISE" ]; }
 tray_icon_embedded() { [ "$(tray_icons)" -ge 1 ] 2>/dev/null && has "^tray 1 1 "; }
 ticking() {  # the "Standard Time" field changes within three seconds
   local first
-  first=$(field $STANDARD_TIME)
+  first=$(field "Standard Time")
   local n=0
-  while [ "$(field $STANDARD_TIME)" = "$first" ]; do
+  while [ "$(field "Standard Time")" = "$first" ]; do
     n=$((n + 1)); [ $n -lt 30 ] || return 1; sleep 0.1
   done
 }
@@ -165,10 +150,15 @@ open_more_item() {  # open_more_item ID: the menu bar's "More", then an item
 start_tray_host
 write_settings
 start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
+named_ids OK=IDOK SEARCH=IDC_SEARCH CITY=IDC_CITY LONG_DEG=IDC_LONG_DEG LAT_DEG=IDC_LAT_DEG \
+  ZONE_HOURS=IDC_ZONE_HOURS ZONE_MINUTES=IDC_ZONE_MINUTES \
+  MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT \
+  MENU_DATE_TIME=ID_DATE_TIME_OPTIONS TRAY_RESTORE=ID_TRAY_RESTORE \
+  TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_EXIT=ID_TRAY_EXIT
 has "tray 1 1" || fail "no tray icon at start"
 [ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host holds no icon"
 picture "$W" "$OUT/main-window.png"
-BANGALORE_SUNRISE=$(field $SUNRISE)
+BANGALORE_SUNRISE=$(field "Sun Rise")
 ticking || fail "the timer does not run at start"
 
 note "minimise hides the window to the tray"
@@ -252,14 +242,14 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
     fail "choosing Chennai did not fill the fields ($(text_of $LONG_DEG))"
   fi
   picture "$M" "$OUT/settings-dialog-chennai.png"
-  click_at "$(centre control 1)"
+  click_at "$(centre control $OK)"
   wait_not "^modal " 30 || fail "OK did not end the settings dialog"
   expect "^timer 1 1000" "no timer after the menu-bar dialog"
   grep -q "<City>Chennai, India</City>" "$RUN/Tevrin.settings" || fail "the settings file lacks Chennai"
   grep -q "<LongitudeHH>80</LongitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 80 E"
   grep -q "<LatitudeHH>13</LatitudeHH>" "$RUN/Tevrin.settings" || fail "the settings file lacks 13 N"
   wait_until 30 "" sunrise_moved || fail "the window still shows Bangalore's sunrise"
-  note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field $SUNRISE)"
+  note "sunrise Bangalore $BANGALORE_SUNRISE, Chennai $(field "Sun Rise")"
   picture "$W" "$OUT/main-window-chennai.png"
 else
   fail "the settings dialog did not open"

@@ -5,7 +5,8 @@
 //   timer <active 0|1> <interval ms>   prepared <0|1>   fonts <live count>
 //   tray <available> <visible> <x> <y> <w> <h>
 //   mantra <0|1>
-//   field <id> <text>                  (the fields a test looks at)
+//   field <name>=<text>                (every field of the main window)
+//   id <name> <number>                 (the ids the script clicks and reads)
 //   modal <X id> <title>               (an open option dialog or about box)
 //   control <id> <x> <y> <w> <h>       (its controls, global pixels)
 //   text <id> <text>                   (its edits and lists)
@@ -29,12 +30,34 @@
 #include "ControlIds.h"
 #include "CTevrinApp.h"
 #include "CTevrinDlg.h"
+#include "MessageBox.h"
 #include "MessageBoxBinding.h"
 #include "ProbeReport.h"
 
 namespace {
 
-using namespace mainwindow;
+// The location dialog's controls and the menu commands the script uses, under
+// their names in the program, so that no script holds a number.
+struct NamedId {
+    const char *name;
+    int id;
+};
+constexpr NamedId kNamedIds[] = {
+    {"IDOK", IDOK},
+    {"IDC_SEARCH", settingsdlg::IDC_SEARCH},
+    {"IDC_CITY", settingsdlg::IDC_CITY},
+    {"IDC_LONG_DEG", settingsdlg::IDC_LONG_DEG},
+    {"IDC_LAT_DEG", settingsdlg::IDC_LAT_DEG},
+    {"IDC_ZONE_HOURS", settingsdlg::IDC_ZONE_HOURS},
+    {"IDC_ZONE_MINUTES", settingsdlg::IDC_ZONE_MINUTES},
+    {"ID_LOCATION_OPTIONS", CTevrinDlg::ID_LOCATION_OPTIONS},
+    {"ID_ABOUT", CTevrinDlg::ID_ABOUT},
+    {"ID_EXIT", CTevrinDlg::ID_EXIT},
+    {"ID_DATE_TIME_OPTIONS", CTevrinDlg::ID_DATE_TIME_OPTIONS},
+    {"ID_TRAY_RESTORE", CTevrinDlg::ID_TRAY_RESTORE},
+    {"ID_TRAY_LOCATION_OPTIONS", CTevrinDlg::ID_TRAY_LOCATION_OPTIONS},
+    {"ID_TRAY_EXIT", CTevrinDlg::ID_TRAY_EXIT},
+};
 
 QByteArray Rect(const QRect &r) {
     return QByteArray::number(r.x()) + ' ' + QByteArray::number(r.y()) + ' ' +
@@ -48,15 +71,16 @@ QByteArray Report(CTevrinDlg &dlg) {
     out += "window " + QByteArray::number(quint64(dlg.winId())) + " visible " +
            QByteArray::number(int(dlg.isVisible())) + " minimized " +
            QByteArray::number(int(dlg.isMinimized())) + "\n";
-    out += "timer " + QByteArray::number(int(dlg.m_timer.isActive())) + ' ' +
-           QByteArray::number(dlg.m_timer.interval()) + "\n";
+    out += "timer " + QByteArray::number(int(dlg.m_record.Timer().isActive())) + ' ' +
+           QByteArray::number(dlg.m_record.Timer().interval()) + "\n";
     out += "prepared " + QByteArray::number(int(dlg.IsContextPrepared())) + "\n";
     out += "fonts " + QByteArray::number(CFont::LiveCount()) + "\n";
     out += "tray " + QByteArray::number(int(QSystemTrayIcon::isSystemTrayAvailable())) + ' ' +
            QByteArray::number(int(dlg.m_nid.isVisible())) + ' ' + Rect(dlg.m_nid.geometry()) + "\n";
     out += "mantra " + QByteArray::number(int(dlg.m_bMantraVisible)) + "\n";
-    for (int id : {IDC_STANDARD_TIME, IDC_DATE_LINE, IDC_SUNRISE, IDC_SUNSET, IDC_TITHI})
-        out += "field " + QByteArray::number(id) + ' ' + dlg.FieldText(id).toUtf8() + "\n";
+    out += FieldLines(dlg);
+    for (const NamedId &named : kNamedIds)
+        out += QByteArray("id ") + named.name + ' ' + QByteArray::number(named.id) + "\n";
 
     if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
         out += "modal " + QByteArray::number(quint64(modal->winId())) + ' ' +

@@ -2,7 +2,7 @@
 // plus a timer that, once the window has been up for a while, writes what it
 // shows to the file named by the one argument:
 //   window <X window id>          tray <available> <visible> <x> <y> <w> <h>
-//   field <control id> <text>     (one line per field, UTF-8)
+//   field <name>=<text>           (one line per field, UTF-8)
 // The program itself takes no arguments; the probe is for the desktop test.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,7 +10,6 @@
 
 #include "CTevrinApp.h"
 #include "CTevrinDlg.h"
-#include "DisplayFields.h"
 #include "MessageBoxBinding.h"
 #include "ProbeReport.h"
 
@@ -38,9 +37,7 @@ int main(int argc, char **argv) {
                       .arg(int(dlg->m_nid.isVisible()))
                       .arg(tray.x()).arg(tray.y()).arg(tray.width()).arg(tray.height())
                       .toUtf8();
-        for (const display::FieldInfo &field : display::kFields)
-            report += "field " + QByteArray::number(field.controlId) + " " +
-                      dlg->FieldText(field.controlId).toUtf8() + "\n";
+        report += FieldLines(*dlg);
         WriteReport(output, report);
     });
     poll.start(100);

@@ -36,20 +36,21 @@ until [ -f "$OUT/probe.txt" ]; do
 done
 
 fail=0
-expect() {  # expect ID TEXT
-  line=$(grep "^field $1 " "$OUT/probe.txt" | head -n 1)
-  if [ "$line" != "field $1 $2" ]; then
-    echo "field $1: expected '$2', got '${line#field $1 }'"; fail=1
+expect() {  # expect NAME TEXT: the field of that name (its label's text) shows TEXT
+  grep -q "^field $1=" "$OUT/probe.txt" || { echo "no field named '$1'"; fail=1; return; }
+  text=$(sed -n "s/^field $1=//p" "$OUT/probe.txt" | head -n 1)
+  if [ "$text" != "$2" ]; then
+    echo "field $1: expected '$2', got '$text'"; fail=1
   fi
 }
-expect 1025 "07-May-2024"
-expect 1004 "06:00:00"
-expect 1082 "24° 11' 50\""
-expect 1027 "Tuesday"
-expect 1029 "Monday"
-expect 1010 "06:00:30"
-expect 1031 "Kr Chaturdasi (Ve) till 11:41:43"
-expect 1055 "22° Ar 45'39\"   Bharani  3P"
+expect "Date" "07-May-2024"
+expect "Standard Time" "06:00:00"
+expect "Ayanamsha" "24° 11' 50\""
+expect "Weekday" "Tuesday"
+expect "Vaaram" "Monday"
+expect "Sun Rise" "06:00:30"
+expect "Tidhi" "Kr Chaturdasi (Ve) till 11:41:43"
+expect "Sun" "22° Ar 45'39\"   Bharani  3P"
 
 window=$(sed -n 's/^window //p' "$OUT/probe.txt")
 # The probe names its main window; make sure it is the one on screen and not

@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "DisplayFields.h"
 #include "ControlIds.h"
+#include "FixedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ using namespace mainwindow;
 
 // 2024-05-07 06:00:00 UTC; the tests run with TZ=UTC.
 constexpr std::time_t kClockMoment = 1715061600;
-
-CGlobalSettings Defaults() {
-    CGlobalSettings settings;
-    settings.SetDefaults();
-    settings.m_strUseUserDateTime = "1";
-    settings.m_strUserDate = "2024-05-07";
-    settings.m_strUserTime = "06:00:00";
-    return settings;
-}
 
 AlmanacContext Inputs(CGlobalSettings &settings) {
     AlmanacContext context{};
@@ -79,7 +71,7 @@ TEST(WriteInputs, AyanamshaSelectsModeAndFlags) {
     const double lahiri = CurrentAyanamsha();
     ASSERT_GT(std::fabs(raman - lahiri), 0.01);
 
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     settings.m_strAyanamsha = "3";
     AlmanacContext context = Inputs(settings);
     EXPECT_EQ(context.ayanamshaIndex, 3);
@@ -111,7 +103,7 @@ TEST(WriteInputs, ClockOrUserMoment) {
     };
     for (const Case &c : {Case{"0", true}, Case{"1", false}, Case{"", false}, Case{"abc", false},
                           Case{"00", false}}) {
-        CGlobalSettings settings = Defaults();
+        CGlobalSettings settings = FixedMomentDefaults();
         settings.m_strUseUserDateTime = c.useUser;
         settings.m_strUserDate = "2023-12-31";
         settings.m_strUserTime = "23:59:58";
@@ -143,7 +135,7 @@ TEST(WriteInputs, UserDateAndTimeTexts) {
         {"99999999999-1-1", "x:y:z", INT_MAX, 1, 1, 0, 0, 0},
     };
     for (const Case &c : cases) {
-        CGlobalSettings settings = Defaults();
+        CGlobalSettings settings = FixedMomentDefaults();
         settings.m_strUserDate = c.date;
         settings.m_strUserTime = c.time;
         const AlmanacContext context = Inputs(settings);
@@ -170,7 +162,7 @@ TEST(WriteInputs, ZoneDaylightSavingAndLocalMeanTime) {
         {"E", "NO", "", 5.5, 0},      {"E", "NO", "yes", lmt, 1},
     };
     for (const Case &c : cases) {
-        CGlobalSettings settings = Defaults();
+        CGlobalSettings settings = FixedMomentDefaults();
         settings.m_strTimeZoneZone = c.zoneDirection;
         settings.m_strDST = c.dst;
         settings.m_strUseLMT = c.useLmt;
@@ -182,7 +174,7 @@ TEST(WriteInputs, ZoneDaylightSavingAndLocalMeanTime) {
 }
 
 TEST(WriteInputs, PlaceFromDegreesMinutesAndLetters) {
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     AlmanacContext context = Inputs(settings);
     EXPECT_NEAR(context.longitude, 77.0 + 35.0 / 60.0, 1e-12);
     EXPECT_NEAR(context.latitude, 12.0 + 59.0 / 60.0, 1e-12);
@@ -211,7 +203,7 @@ TEST(CalculateTexts, DateLineStandardTimeAndFormats) {
     };
     Prepared prepared;
     for (const Case &c : cases) {
-        CGlobalSettings settings = Defaults();
+        CGlobalSettings settings = FixedMomentDefaults();
         settings.m_strUserDate = c.date;
         settings.m_strUserTime = c.time;
         const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
@@ -224,7 +216,7 @@ TEST(CalculateTexts, DateLineStandardTimeAndFormats) {
 
 TEST(CalculateTexts, GhatisSinceSunsetOnlyAfterSunset) {
     Prepared prepared;
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     for (const char *time : {"12:00:00", "06:30:00"}) {  // between sunrise and sunset
         settings.m_strUserTime = time;
         const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
@@ -263,7 +255,7 @@ TEST(CalculateTexts, GhatisCountFromTheSunriseThatBeganTheDay) {
     Prepared prepared;
     for (const auto &k : cases) {
         SCOPED_TRACE(testing::Message() << k.date << " " << k.time << (k.farEast ? " far east" : ""));
-        CGlobalSettings settings = Defaults();
+        CGlobalSettings settings = FixedMomentDefaults();
         if (k.farEast) {
             settings.m_strLongitudeHH = "116";
             settings.m_strLongitudeMM = "11";
@@ -303,7 +295,7 @@ TEST(CalculateTexts, GhatisCountFromTheSunriseThatBeganTheDay) {
 
 TEST(CalculateTexts, LatinOneDegreeSignAndAscendantStored) {
     Prepared prepared;
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     prepared.context.lagnaLongitude = -1.0;
     const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
     double ascendant = 0.0;
@@ -322,7 +314,7 @@ TEST(CalculateTexts, MissingEphemerisFolderStillGivesAnAlmanac) {
     QTemporaryDir empty;
     const QByteArray path = QDir(empty.path()).filePath("ephe").toLocal8Bit();
     Prepared prepared(path.constData());
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
     EXPECT_EQ(Field(texts, IDC_DATE_LINE), "07-May-2024");
     EXPECT_FALSE(Field(texts, IDC_TITHI).isEmpty());   // tithi
@@ -337,7 +329,7 @@ TEST(CalculateTexts, MissingEphemerisFolderStillGivesAnAlmanac) {
 // of one field leaks into the next (the ascendant and the nakshatra lord
 // take no record and are computed from the zero inputs).
 TEST(CalculateTexts, ClearedRecordGivesNoLibraryTexts) {
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     AlmanacContext context{};
     const DisplayTexts texts = display::RefreshTexts(settings, context);
     EXPECT_EQ(Field(texts, IDC_DATE_LINE), "07-May-2024");  // the program's own texts
@@ -418,7 +410,7 @@ TEST(CalculateTexts, FullMomentBangalore) {
     };
     static_assert(std::size(expected) == display::kFieldCount);
     Prepared prepared;
-    CGlobalSettings settings = Defaults();
+    CGlobalSettings settings = FixedMomentDefaults();
     ASSERT_EQ(settings.GetAyanamsha(), "1");
     const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
     for (int i = 0; i < display::kFieldCount; ++i) {
