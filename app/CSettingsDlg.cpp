@@ -3,7 +3,6 @@
 #include "BoundedAtoi.h"
 #include "CAtlasUtil.h"
 #include "CGlobalSettings.h"
-#include "CToken.h"
 #include "ControlIds.h"
 #include "LocationRows.h"
 #include "MessageBox.h"
@@ -232,18 +231,14 @@ void CSettingsDlg::OnSearch() {
     UpdateData(true);
     CAtlasUtil atlas;
     const QString result = atlas.QueryLocations(m_strCityText);
-    CToken rows(result, QStringLiteral("^"));
-    if (rows.CountTokens(result) <= 0) {
+    // Any text at all holds a row for the tokenizer.
+    if (result.isEmpty()) {
         AfxMessageBox(QStringLiteral("No such location in DB"), MB_OK);
         return;
     }
     QStringList places;
-    for (const QString &row : location::ResultRows(result)) {
-        CToken fields(row, QStringLiteral("#"));
-        const QString city = fields.GetNextToken();
-        const QString country = fields.GetNextToken();
-        places << city + QStringLiteral(", ") + country;
-    }
+    for (const QString &row : location::ResultRows(result))
+        places << location::PlaceName(row);
     // The whole list in one insertion, not one model update per place.
     m_cmbCity->clear();
     m_cmbCity->addItems(places);

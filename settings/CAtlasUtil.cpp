@@ -1,6 +1,7 @@
 #include "CAtlasUtil.h"
 
 #include "ComError.h"
+#include "LocationResult.h"
 #include "MdbLike.h"
 #include "MdbTable.h"
 #include "MessageBox.h"
@@ -24,14 +25,7 @@ QString JoinKey(const QString &s) { return s.toCaseFolded(); }
 
 QString Format(const std::vector<Place> &places) {
     QString out;
-    for (const Place &p : places) {
-        out += p.city;
-        for (const QString &f : p.fields) {
-            out += QLatin1Char('#');
-            out += f;
-        }
-        out += QLatin1Char('^');
-    }
+    for (const Place &p : places) location::AppendRow(out, p.city, p.fields);
     return out;
 }
 

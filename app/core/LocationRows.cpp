@@ -2,6 +2,7 @@
 
 #include "BoundedAtoi.h"
 #include "CToken.h"
+#include "LocationResult.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,6 +28,13 @@ double ReadDecimal(const QString &text) {
 }
 
 QString TwoDigits(int value) { return QString::asprintf("%02d", value); }
+
+// A row's fields, handed out in order; a missing one is empty.
+CToken RowFields(const QString &row) { return CToken(row, QString(location::kFieldSeparator)); }
+
+QString JoinPlaceName(const QString &city, const QString &country) {
+    return city + QStringLiteral(", ") + country;
+}
 
 }  // namespace
 
@@ -64,7 +72,7 @@ void ParseAngle(const QString &token, QChar positive, QChar negative, QString &d
 }
 
 PlaceFields ParseLocationRow(const QString &row) {
-    CToken fields(row, QStringLiteral("#"));
+    CToken fields = RowFields(row);
     const QString city = fields.GetNextToken();
     const QString country = fields.GetNextToken();
     const QString latitude = fields.GetNextToken();
@@ -77,15 +85,21 @@ PlaceFields ParseLocationRow(const QString &row) {
                place.latMin);
     ParseAngle(longitude, QLatin1Char('E'), QLatin1Char('W'), place.longDir, place.longDeg,
                place.longMin);
-    place.city = city + QStringLiteral(", ") + country;
+    place.city = JoinPlaceName(city, country);
     return place;
+}
+
+QString PlaceName(const QString &row) {
+    CToken fields = RowFields(row);
+    const QString city = fields.GetNextToken();
+    return JoinPlaceName(city, fields.GetNextToken());
 }
 
 QStringList ResultRows(const QString &result) {
     QStringList rows;
     QStringView rest = QStringView(result).trimmed();
     while (!rest.isEmpty()) {
-        const qsizetype hit = rest.indexOf(QLatin1Char('^'));
+        const qsizetype hit = rest.indexOf(kRowEnd);
         if (hit < 0) {
             rows << rest.toString();
             break;

@@ -1,5 +1,5 @@
-// The location query's result read into the location dialog's field texts:
-// rows closed by "^", each City#Country#Latitude#Longitude#TimeZone.
+// The location query's result (LocationResult.h) read into the location
+// dialog's place list and field texts.
 #pragma once
 
 #include <QString>
@@ -36,14 +36,17 @@ void ParseAngle(const QString &token, QChar positive, QChar negative, QString &d
 // City#Country#Latitude#Longitude#TimeZone; missing fields read as empty.
 PlaceFields ParseLocationRow(const QString &row);
 
-// The rows of a result closed by "^", as a CToken on "^" hands them out (the
+// The place list's entry of a row: city, ", " and country name.
+QString PlaceName(const QString &row);
+
+// The rows of a result, as a CToken on "^" hands them out (the
 // text trimmed, each row after the first trimmed at its left), in one pass:
 // the tokenizer copies the rest of the text for every row, which for the
 // whole atlas took seconds.
 QStringList ResultRows(const QString &result);
 
-// The row at position (from 0) of a result of rows closed by "^", or an empty
-// text when the result has fewer rows.
+// The row at position (from 0) of a result, or an empty text when the result
+// has fewer rows.
 QString LocationRowAt(const QString &result, int position);
 
 }  // namespace location

@@ -110,6 +110,12 @@ TEST(LocationParsing, RowsAndFields) {
     EXPECT_EQ(shortRow.zoneDir + shortRow.zoneHours + shortRow.zoneMinutes, QStringLiteral("E0000"));
     EXPECT_EQ(shortRow.latDir + shortRow.latDeg + shortRow.latMin, QStringLiteral("S0000"));
     EXPECT_EQ(shortRow.longDir + shortRow.longDeg + shortRow.longMin, QStringLiteral("W0000"));
+
+    // The place list's entry is the city field's text of the same row.
+    for (const QString &row : location::ResultRows(result))
+        EXPECT_EQ(location::PlaceName(row), location::ParseLocationRow(row).city) << row.toStdString();
+    EXPECT_EQ(location::PlaceName(QStringLiteral("Seattle#United States#47N36")), QStringLiteral("Seattle, United States"));
+    EXPECT_EQ(location::PlaceName(QString()), QStringLiteral(", "));
 }
 
 }  // namespace
