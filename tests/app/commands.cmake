@@ -7,15 +7,8 @@ endforeach()
 target_link_libraries(app_test_settingsdlg PRIVATE jet4writer)
 
 # The commands on a real desktop: the probe build of Tevrin driven by xdotool
-# under Xvfb with openbox and trayer.
-add_executable(tevrin_commands_probe ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands_probe.cpp)
-target_link_libraries(tevrin_commands_probe PRIVATE tevrin_ui)
-find_program(XVFB_COMMANDS_XVFB Xvfb)
-find_program(XVFB_COMMANDS_XDOTOOL xdotool)
-if(XVFB_COMMANDS_XVFB AND XVFB_COMMANDS_XDOTOOL)
-  add_test(NAME app_xvfb_commands
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands.sh ${CMAKE_BINARY_DIR}
-            $<TARGET_FILE:tevrin_commands_probe>)
-  set_tests_properties(app_xvfb_commands PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
-  add_dependencies(tevrin_commands_probe atlas)
-endif()
+# under Xvfb with openbox and trayer, searching the bundled atlas.
+tevrin_test(FILES ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands_probe.cpp NAME tevrin_commands_probe
+  LINK tevrin_ui
+  DESKTOP app_xvfb_commands ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands.sh TIMEOUT 240)
+add_dependencies(tevrin_commands_probe atlas)
