@@ -42,22 +42,19 @@ struct NamedId {
     const char *name;
     int id;
 };
+// The name is the id's own, spelt by the compiler.
+#define NAMED(scope, id) NamedId{#id, scope id}
 constexpr NamedId kNamedIds[] = {
-    {"IDOK", IDOK},
-    {"IDC_SEARCH", settingsdlg::IDC_SEARCH},
-    {"IDC_CITY", settingsdlg::IDC_CITY},
-    {"IDC_LONG_DEG", settingsdlg::IDC_LONG_DEG},
-    {"IDC_LAT_DEG", settingsdlg::IDC_LAT_DEG},
-    {"IDC_ZONE_HOURS", settingsdlg::IDC_ZONE_HOURS},
-    {"IDC_ZONE_MINUTES", settingsdlg::IDC_ZONE_MINUTES},
-    {"ID_LOCATION_OPTIONS", CTevrinDlg::ID_LOCATION_OPTIONS},
-    {"ID_ABOUT", CTevrinDlg::ID_ABOUT},
-    {"ID_EXIT", CTevrinDlg::ID_EXIT},
-    {"ID_DATE_TIME_OPTIONS", CTevrinDlg::ID_DATE_TIME_OPTIONS},
-    {"ID_TRAY_RESTORE", CTevrinDlg::ID_TRAY_RESTORE},
-    {"ID_TRAY_LOCATION_OPTIONS", CTevrinDlg::ID_TRAY_LOCATION_OPTIONS},
-    {"ID_TRAY_EXIT", CTevrinDlg::ID_TRAY_EXIT},
+    NAMED(, IDOK),
+    NAMED(settingsdlg::, IDC_SEARCH), NAMED(settingsdlg::, IDC_CITY),
+    NAMED(settingsdlg::, IDC_LONG_DEG), NAMED(settingsdlg::, IDC_LAT_DEG),
+    NAMED(settingsdlg::, IDC_ZONE_HOURS), NAMED(settingsdlg::, IDC_ZONE_MINUTES),
+    NAMED(CTevrinDlg::, ID_LOCATION_OPTIONS), NAMED(CTevrinDlg::, ID_ABOUT),
+    NAMED(CTevrinDlg::, ID_EXIT), NAMED(CTevrinDlg::, ID_DATE_TIME_OPTIONS),
+    NAMED(CTevrinDlg::, ID_TRAY_RESTORE), NAMED(CTevrinDlg::, ID_TRAY_LOCATION_OPTIONS),
+    NAMED(CTevrinDlg::, ID_TRAY_EXIT),
 };
+#undef NAMED
 
 QByteArray Rect(const QRect &r) {
     return QByteArray::number(r.x()) + ' ' + QByteArray::number(r.y()) + ' ' +
