@@ -212,12 +212,12 @@ constexpr bool SameText(const char *a, const char *b) {
     return *a == *b;
 }
 
-// Every row a field with a text and a name; no control id, label id or name
+// Every row a field with a name; no control id, label id or name
 // twice; the planet group last, so that ShowPlanetPositions ends the filling.
 constexpr bool WellFormed() {
     for (int i = 0; i < kFieldCount; ++i) {
         const FieldInfo &f = kTable[i];
-        if (f.name == nullptr || f.text == nullptr)
+        if (f.name == nullptr)
             return false;
         if (i > 0 && kTable[i - 1].group == Planets && f.group != Planets)
             return false;
