@@ -103,7 +103,8 @@ void CSettingsDlg::CreateControls() {
     // of up to the whole atlas to lay itself out.
     if (auto *view = qobject_cast<QListView *>(m_cmbCity->view()))
         view->setUniformItemSizes(true);
-    m_cmbCity->lineEdit()->setMaxLength(CAtlasUtil::kMaxSearchChars);
+    // A typing limit only: a longer stored City is shown and kept whole.
+    m_cmbCity->setValidator(new TypingLimitValidator(CAtlasUtil::kMaxSearchChars, false, m_cmbCity));
 }
 
 void CSettingsDlg::ConnectControls() {
@@ -186,8 +187,10 @@ void CSettingsDlg::LoadLocationOptions() {
     m_cmbAyanamsha->setCurrentIndex(ayanamsha >= 0 && ayanamsha < m_cmbAyanamsha->count()
                                         ? ayanamsha
                                         : -1);
-    // The interval the main window uses, so that OK stores it and never "0".
-    m_cmbRefresh->setCurrentIndex(RefreshIntervalSeconds(s.GetTimeOut()) - kMinRefreshSeconds);
+    // The interval the main window uses, or the nearest the list offers, so
+    // that OK stores 1 to 60 and never "0".
+    m_cmbRefresh->setCurrentIndex(
+        std::min(RefreshIntervalSeconds(s.GetTimeOut()), kMaxRefreshSeconds) - kMinRefreshSeconds);
 
     m_bDST = s.GetDST() == QLatin1String("YES");
     UpdateData(false);

@@ -66,7 +66,7 @@ public:
     // Fills the fields from the settings and the library; skipped while the
     // record is cleared.
     void RefreshDisplay();
-    // The refresh interval in seconds, 1 to 60 whatever TimeOut holds.
+    // The refresh interval in seconds: TimeOut held to 1 .. kMaxTimerSeconds.
     int GetRefreshInterval();
     void OnTimer();
     // Removes the tray icon; the window is done.

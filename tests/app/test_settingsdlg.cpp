@@ -179,6 +179,7 @@ TEST_F(SettingsDlgTest, StoredListSettingsSelectAndSaveByPosition) {
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "7", 6, "7"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "60", 59, "60"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "61", 59, "60"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "120", 59, "60"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "99999999999", 59, "60"},
         // The ayanamsha: its position, nothing selected outside the list.
         {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "0", 0, "0"},
@@ -332,6 +333,41 @@ TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QLatin1String(c.shown)) << c.id;
     }
+}
+
+// The place box's limit of 255 characters binds typing only: a longer
+// stored City is shown and saved whole, and never searched for.
+TEST_F(SettingsDlgTest, StoredCityBeyondTheTypingLimitIsKeptWholeAndNotSearched) {
+    WriteDefaultAtlas();
+    // Searched for, "Chen" and any run of characters would find two places.
+    const QString stored = QStringLiteral("Chen") + QString(301, u'%');
+    ASSERT_EQ(stored.size(), 305);
+    g_GlobalSettings.SetDefaults();
+    g_GlobalSettings.m_strCity = stored;
+    {
+        CSettingsDlg dlg;
+        dlg.show();
+        auto *city = Combo(dlg, IDC_CITY);
+        EXPECT_EQ(city->currentText(), stored);
+        QTest::mouseClick(Control<QPushButton>(dlg, IDC_SEARCH), Qt::LeftButton);
+        city->hidePopup();
+        EXPECT_EQ(m_boxes, QStringList({QStringLiteral("No such location in DB")}));
+        EXPECT_EQ(city->count(), 0);
+        ClickOk(dlg);
+        EXPECT_EQ(dlg.result(), IDOK);
+    }
+    EXPECT_EQ(g_GlobalSettings.m_strCity, stored);
+    CGlobalSettings reread;
+    LoadSettings(reread);
+    EXPECT_EQ(reread.m_strCity, stored);
+
+    // Typing stops at 255 characters.
+    CSettingsDlg dlg;
+    dlg.show();
+    QLineEdit *edit = Combo(dlg, IDC_CITY)->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QString(300, u'a'));
+    EXPECT_EQ(edit->text(), QString(255, u'a'));
 }
 
 TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {

@@ -1,3 +1,8 @@
+# The strict XML processor the document's character check is held against;
+# without it the configure step stops here (tools/setup.sh installs it).
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+target_link_libraries(platform_test_xml_strict PRIVATE PkgConfig::LIBXML2)
+
 # The platform layer's tests also run under a German locale (decimal comma).
 foreach(src ${PLATFORM_TESTS})
   get_filename_component(name ${src} NAME_WE)
