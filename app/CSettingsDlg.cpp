@@ -104,6 +104,7 @@ void CSettingsDlg::CreateControls() {
     if (auto *view = qobject_cast<QListView *>(m_cmbCity->view()))
         view->setUniformItemSizes(true);
     m_cmbCity->lineEdit()->setMaxLength(CAtlasUtil::kMaxSearchChars);
+    LetClosingClickAct(m_cmbCity);
 }
 
 void CSettingsDlg::ConnectControls() {
@@ -255,6 +256,10 @@ void CSettingsDlg::OnSearch() {
     UpdateData(true);
     m_cmbCity->update();
     m_cmbCity->showPopup();
+    // The first place is the current row of the open list, so that Enter
+    // picks it; the text box stays empty until a place is picked.
+    m_cmbCity->view()->setCurrentIndex(
+        m_cmbCity->model()->index(0, m_cmbCity->modelColumn(), m_cmbCity->rootModelIndex()));
 }
 
 void CSettingsDlg::OnSelchangeCity() {
