@@ -105,6 +105,7 @@ void CSettingsDlg::CreateControls() {
         view->setUniformItemSizes(true);
     // A typing limit only: a longer stored City is shown and kept whole.
     m_cmbCity->setValidator(new TypingLimitValidator(CAtlasUtil::kMaxSearchChars, false, m_cmbCity));
+    LetClosingClickAct(m_cmbCity);
 }
 
 void CSettingsDlg::ConnectControls() {
@@ -258,6 +259,10 @@ void CSettingsDlg::OnSearch() {
     UpdateData(true);
     m_cmbCity->update();
     m_cmbCity->showPopup();
+    // The first place is the current row of the open list, so that Enter
+    // picks it; the text box stays empty until a place is picked.
+    m_cmbCity->view()->setCurrentIndex(
+        m_cmbCity->model()->index(0, m_cmbCity->modelColumn(), m_cmbCity->rootModelIndex()));
 }
 
 void CSettingsDlg::OnSelchangeCity() {

@@ -100,6 +100,8 @@ public:
     void OnSysCommand(unsigned nID);
     // The tray icon. Double-click: init step, refresh, show. Context (right
     // button): the tray menu with its right edge at the cursor. Others: nothing.
+    // While a dialog is open any click only brings that dialog (and the boxes
+    // over it) back to the front, un-minimised and focused.
     void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void OnNityaDeviFocus();
     void OnAbout();
@@ -148,6 +150,9 @@ private:
     // Commands (CTevrinDlgCommands.cpp).
     void BuildMenus();
     void ShowWindowShown();
+    // Un-minimises, shows and raises the modal top and the dialogs under it
+    // down to this window, and gives top the focus.
+    void BringDialogsBack(QWidget *top);
     void ReleaseFonts();
     // What the Exit paths leave behind: timer stopped, record closed, fonts released.
     void ReleaseRun();

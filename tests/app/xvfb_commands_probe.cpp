@@ -10,6 +10,7 @@
 //   control <id> <x> <y> <w> <h>       (its controls, global pixels)
 //   text <id> <text>                   (its edits and lists)
 //   items <id> <count> <popup shown 0|1> (its lists)
+//   checked <id> <0|1>                 (its check boxes)
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
@@ -19,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -73,7 +75,8 @@ QByteArray Report(CTevrinDlg &dlg) {
                 out += "text " + QByteArray::number(id) + ' ' + combo->currentText().toUtf8() + "\n";
                 out += "items " + QByteArray::number(id) + ' ' + QByteArray::number(combo->count()) + ' ' +
                        QByteArray::number(int(combo->view()->isVisible())) + "\n";
-            }
+            } else if (auto *check = qobject_cast<QCheckBox *>(control))
+                out += "checked " + QByteArray::number(id) + ' ' + QByteArray::number(int(check->isChecked())) + "\n";
         }
     }
     for (QWidget *top : QApplication::topLevelWidgets()) {
