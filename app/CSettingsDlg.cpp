@@ -102,7 +102,9 @@ void CSettingsDlg::CreateControls() {
     // of up to the whole atlas to lay itself out.
     if (auto *view = qobject_cast<QListView *>(m_cmbCity->view()))
         view->setUniformItemSizes(true);
-    m_cmbCity->lineEdit()->setMaxLength(CAtlasUtil::kMaxSearchChars);
+    // A typing limit only: a longer stored City is shown and kept whole.
+    m_cmbCity->setValidator(new TypingLimitValidator(CAtlasUtil::kMaxSearchChars, false, m_cmbCity));
+    LetClosingClickAct(m_cmbCity);
 }
 
 void CSettingsDlg::ConnectControls() {
@@ -185,8 +187,10 @@ void CSettingsDlg::LoadLocationOptions() {
     m_cmbAyanamsha->setCurrentIndex(ayanamsha >= 0 && ayanamsha < m_cmbAyanamsha->count()
                                         ? ayanamsha
                                         : -1);
-    // The interval the main window uses, so that OK stores it and never "0".
-    m_cmbRefresh->setCurrentIndex(RefreshIntervalSeconds(s.GetTimeOut()) - kMinRefreshSeconds);
+    // The interval the main window uses, or the nearest the list offers, so
+    // that OK stores 1 to 60 and never "0".
+    m_cmbRefresh->setCurrentIndex(
+        std::min(RefreshIntervalSeconds(s.GetTimeOut()), kMaxRefreshSeconds) - kMinRefreshSeconds);
 
     m_bDST = s.GetDST() == QLatin1String("YES");
     UpdateData(false);
@@ -250,6 +254,10 @@ void CSettingsDlg::OnSearch() {
     UpdateData(true);
     m_cmbCity->update();
     m_cmbCity->showPopup();
+    // The first place is the current row of the open list, so that Enter
+    // picks it; the text box stays empty until a place is picked.
+    m_cmbCity->view()->setCurrentIndex(
+        m_cmbCity->model()->index(0, m_cmbCity->modelColumn(), m_cmbCity->rootModelIndex()));
 }
 
 void CSettingsDlg::OnSelchangeCity() {

@@ -65,7 +65,7 @@ public:
     // Fills the fields from the settings and the library; skipped while the
     // record is cleared.
     void RefreshDisplay();
-    // The refresh interval in seconds, 1 to 60 whatever TimeOut holds.
+    // The refresh interval in seconds: TimeOut held to 1 .. kMaxTimerSeconds.
     int GetRefreshInterval();
     void OnTimer();
     // Removes the tray icon; the window is done.
@@ -99,6 +99,8 @@ public:
     void OnSysCommand(unsigned nID);
     // The tray icon. Double-click: init step, refresh, show. Context (right
     // button): the tray menu with its right edge at the cursor. Others: nothing.
+    // While a dialog is open any click only brings that dialog (and the boxes
+    // over it) back to the front, un-minimised and focused.
     void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void OnNityaDeviFocus();
     void OnAbout();
@@ -147,6 +149,9 @@ private:
     // Commands (CTevrinDlgCommands.cpp).
     void BuildMenus();
     void ShowWindowShown();
+    // Un-minimises, shows and raises the modal top and the dialogs under it
+    // down to this window, and gives top the focus.
+    void BringDialogsBack(QWidget *top);
     void ReleaseFonts();
     // What the Exit paths leave behind: timer stopped, record closed, fonts released.
     void ReleaseRun();

@@ -98,14 +98,11 @@ void CTevrinDlg::OnSysCommand(unsigned nID) {
         if (!QSystemTrayIcon::isSystemTrayAvailable() || !m_nid.isVisible())
             return;
         // A dialog is up (the window manager iconified it with its owner):
-        // hidden, the window could not come back while the dialog blocks the
-        // tray icon. Both come back instead.
+        // the window must not hide under it, whose run it is waiting for.
+        // Both come back instead.
         if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
             ShowWindowShown();
-            dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-            dialog->show();
-            dialog->raise();
-            dialog->activateWindow();
+            BringDialogsBack(dialog);
             return;
         }
         hide();
@@ -135,6 +132,13 @@ bool CTevrinDlg::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void CTevrinDlg::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    // While a dialog runs, every click on the icon brings it back, whatever
+    // the window manager did to it; the menu and the init step wait for its
+    // end, as they would run inside its loop.
+    if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
+        BringDialogsBack(dialog);
+        return;
+    }
     if (reason == QSystemTrayIcon::DoubleClick) {
         InitializeDisplay();
         RefreshDisplay();
@@ -146,6 +150,20 @@ void CTevrinDlg::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
             popup->popup(cursor - QPoint(popup->sizeHint().width(), 0));
         }
     }
+}
+
+void CTevrinDlg::BringDialogsBack(QWidget *top) {
+    // The dialog and every box above it, from the bottom up, so that the
+    // one on top ends up on top and focused. The main window keeps its state.
+    QList<QWidget *> stack;
+    for (QWidget *w = top; w && w != this; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        stack.prepend(w);
+    for (QWidget *w : stack) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+    }
+    top->activateWindow();
 }
 
 void CTevrinDlg::ShowWindowShown() {

@@ -3,13 +3,18 @@
 #include "ComError.h"
 #include "MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QShowEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QWindow>
 
 namespace {
 
@@ -59,12 +64,20 @@ void CModalDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
+void SetDialogModality(QDialog *dialog) {
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
 void CModalDialog::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // A spin box takes its text on Enter and passes the key on; it must not
-        // reach the default button as well.
+        // The calendar's year box sets the year on Enter and passes the key
+        // on; it must not reach the default button as well. A spin box of the
+        // dialog's own (the time box) has no Enter action: there Enter is OK.
+        bool inSpinBox = false;
         for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget()) {
-            if (qobject_cast<QAbstractSpinBox *>(w)) {
+            if (qobject_cast<QAbstractSpinBox *>(w))
+                inSpinBox = true;
+            else if (inSpinBox && qobject_cast<QCalendarWidget *>(w)) {
                 event->accept();
                 return;
             }
@@ -138,6 +151,76 @@ QString ReadComboText(const QComboBox *combo) {
     if (combo->isEditable())
         return combo->currentText();
     return combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
+}
+
+namespace {
+
+// Watches the list's popup window for a press outside it.
+class ClosingClickFilter : public QObject {
+public:
+    explicit ClosingClickFilter(QComboBox *combo) : QObject(combo), m_combo(combo) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        auto *popup = static_cast<QWidget *>(watched);
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QPointF global = press->globalPosition();
+        if (popup->rect().contains(popup->mapFromGlobal(global).toPoint()))
+            return false;  // a click in the list picks as usual
+        // Qt's own replay of such a press, which some platforms ask for, is
+        // turned off: the press is replayed here on every platform, once, and
+        // at once, before its release arrives.
+        popup->setAttribute(Qt::WA_NoMouseReplay);
+        m_combo->hidePopup();
+        QWidget *dialog = m_combo->window();
+        QWidget *target = QApplication::widgetAt(global.toPoint());
+        QWindow *window = dialog->windowHandle();
+        if (!target || target == m_combo || target->window() != dialog || !window)
+            return true;
+        // As the press would have, had the list not been open: the dialog
+        // active (again: the list may have taken the activation with it) and
+        // the focus where the click lands.
+        dialog->activateWindow();
+        GiveClickFocus(target);
+        const QPointF local = window->mapFromGlobal(global);
+        QMouseEvent replay(QEvent::MouseButtonPress, local, local, global, press->button(),
+                           press->buttons(), press->modifiers(), press->pointingDevice());
+        QCoreApplication::sendEvent(window, &replay);
+        return true;
+    }
+
+private:
+    // The focus a press from the window system gives on its way in, which a
+    // press sent by the program does not: to the first widget from the one
+    // clicked upwards that takes the focus by click, unless one that already
+    // has it comes first.
+    static void GiveClickFocus(QWidget *target) {
+        for (QWidget *w = target; w; w = w->parentWidget()) {
+            QWidget *proxy = w;
+            while (proxy->focusProxy())
+                proxy = proxy->focusProxy();
+            const auto takes = [](const QWidget *x) {
+                return (x->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+            };
+            if (w->isEnabled() && takes(w) && takes(proxy)) {
+                w->setFocus(Qt::MouseFocusReason);
+                return;
+            }
+            if (w->isWindow() || proxy->hasFocus())
+                return;
+        }
+    }
+
+    QComboBox *m_combo;
+};
+
+}  // namespace
+
+void LetClosingClickAct(QComboBox *combo) {
+    // The list's popup window, made with the view.
+    combo->view()->window()->installEventFilter(new ClosingClickFilter(combo));
 }
 
 QFont ShellDialogFont() {

@@ -15,8 +15,8 @@
 
 // The frame of every dialog and message box: a caption and a close box, no
 // minimise or maximise button. A window manager that iconifies a dialog takes
-// its owner with it, and the owner would then hide to the tray, whose icon
-// ignores clicks while the dialog runs.
+// its owner with it, and the owner would then hide to the tray behind the
+// dialog's back.
 inline constexpr Qt::WindowFlags kDialogWindowFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint;
@@ -25,16 +25,27 @@ inline constexpr Qt::WindowFlags kDialogWindowFlags =
 // every dialog a minimise, which the main window answers (see OnSysCommand).
 void SetDialogFrame(QDialog *dialog);
 
+// The modality of a dialog about to run: modal to the windows it sits on,
+// not to the whole program. The tray icon is a window of its own, and an
+// application-modal dialog would swallow its clicks: a dialog minimised
+// while the main window is hidden could then never be brought back. A
+// dialog without an owner has nothing to be modal to and stays
+// application-modal.
+void SetDialogModality(QDialog *dialog);
+
 // A modal dialog as the class library runs one: DoModal returns IDOK or
 // IDCANCEL, OnInitDialog runs once when the dialog is first shown, and Esc,
-// the close box and reject() end it with IDCANCEL. Enter in a spin box (the
-// calendar's year box, the time) only takes the typed value; elsewhere it
+// the close box and reject() end it with IDCANCEL. Enter in the calendar's
+// year box only takes the typed year; elsewhere, the time box included, it
 // presses the default button.
 class CModalDialog : public QDialog {
 public:
     explicit CModalDialog(QWidget *parent = nullptr) : QDialog(parent) { SetDialogFrame(this); }
 
-    int DoModal() { return exec(); }
+    int DoModal() {
+        SetDialogModality(this);
+        return exec();
+    }
 
 protected:
     virtual bool OnInitDialog() { return true; }
@@ -121,6 +132,12 @@ void WriteComboText(QComboBox *combo, const QString &text);
 // Reading it back: the edit field's text of an editable box, else the text of
 // the selected item (empty with no selection).
 QString ReadComboText(const QComboBox *combo);
+
+// The click that closes the open list of combo (a click outside the list)
+// also acts where it lands in the dialog, as a click on the box's own
+// button only closes it. Left alone, the window system swallows that click:
+// the open list holds the pointer.
+void LetClosingClickAct(QComboBox *combo);
 
 // The font of the option dialogs' templates: "MS Shell Dlg", 8 points.
 QFont ShellDialogFont();

@@ -1,5 +1,6 @@
 // Binds the program's message box to a real one: a warning box captioned
-// "Tevrin" with an OK button, over the active window.
+// "Tevrin" with a plain "OK" button, modal to the dialog that runs (else the
+// active window, else the main window).
 #pragma once
 
 void BindMessageBoxToQt();

@@ -1,6 +1,7 @@
 #include "XmlDocument.h"
 
-#include <QFile>
+#include "FileName.h"
+#include "Utf8.h"
 
 #include <strings.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,60 +92,9 @@ int NestingDepth(const pugi::xml_node document, int limit) {
     return deepest;
 }
 
-// Decodes one strict UTF-8 sequence at p (no overlong forms, no surrogates);
-// returns its length, 0 when the bytes are no UTF-8.
-std::size_t DecodeUtf8(const unsigned char *p, const unsigned char *end, std::uint32_t &c) {
-    const unsigned char b = p[0];
-    std::size_t n;
-    std::uint32_t min;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    } else if ((b & 0xE0) == 0xC0) {
-        n = 2, c = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 3, c = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 4, c = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return n;
-}
-
 bool StartsWith(const unsigned char *p, const unsigned char *end, const char *text) {
     const std::size_t n = std::strlen(text);
     return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, text, n) == 0;
-}
-
-// The value of a character reference "&#...;" at p (p at '&'); false when it
-// is none (the engine then keeps it as text). A value too large for any
-// character is returned as 0x110000.
-bool CharacterReference(const unsigned char *p, const unsigned char *end, std::uint32_t &value,
-                        std::size_t &length) {
-    if (!StartsWith(p, end, "&#")) return false;
-    const unsigned char *q = p + 2;
-    const bool hex = q < end && *q == 'x';
-    if (hex) ++q;
-    const unsigned char *digits = q;
-    value = 0;
-    for (; q < end; ++q) {
-        int d;
-        if (*q >= '0' && *q <= '9') d = *q - '0';
-        else if (hex && *q >= 'a' && *q <= 'f') d = *q - 'a' + 10;
-        else if (hex && *q >= 'A' && *q <= 'F') d = *q - 'A' + 10;
-        else break;
-        value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d), 0x110000);
-    }
-    if (q == digits || q == end || *q != ';') return false;
-    length = static_cast<std::size_t>(q + 1 - p);
-    return true;
 }
 
 // The encoding named by a leading XML declaration ("" when none is named).
@@ -164,11 +116,12 @@ std::string DeclaredEncoding(const unsigned char *p, const unsigned char *end) {
     return declaration.substr(i + 1, stop - i - 1);
 }
 
-// Whether the engine reads the bytes as they are meant: UTF-8 (a declared
-// encoding, if any, says so), only characters XML allows, raw or by reference
-// (the engine would store "&#0;" as a NUL and drop the rest of the value).
-// Comments, CDATA sections and processing instructions hold no references.
-bool IsFaithfulUtf8Xml(const QByteArray &bytes) {
+// Whether the bytes are what the engine reads as they are meant: UTF-8 (a
+// declared encoding, if any, says so) holding only characters XML allows.
+// Both hold for every byte of a document whatever construct it stands in, so
+// this needs no reading of the markup; references are checked where the
+// engine hands over their values (DecodeReferences).
+bool IsXmlCharsInUtf8(const QByteArray &bytes) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const unsigned char *const end = p + bytes.size();
     if (StartsWith(p, end, "\xEF\xBB\xBF")) p += 3;
@@ -176,30 +129,98 @@ bool IsFaithfulUtf8Xml(const QByteArray &bytes) {
     if (!encoding.empty() && ::strcasecmp(encoding.c_str(), "UTF-8") != 0 &&
         ::strcasecmp(encoding.c_str(), "UTF8") != 0)
         return false;
-    const char *closing = nullptr;  // end of the comment, CDATA or PI we are in
     while (p < end) {
-        if (!closing) {
-            if (StartsWith(p, end, "<!--")) closing = "-->";
-            else if (StartsWith(p, end, "<![CDATA[")) closing = "]]>";
-            else if (StartsWith(p, end, "<?")) closing = "?>";
-            std::uint32_t value;
-            std::size_t length;
-            if (!closing && *p == '&' && CharacterReference(p, end, value, length)) {
-                if (!IsXmlChar(value)) return false;
-                p += length;
-                continue;
-            }
-        } else if (StartsWith(p, end, closing)) {
-            p += std::strlen(closing);
-            closing = nullptr;
-            continue;
-        }
         std::uint32_t c;
-        const std::size_t n = DecodeUtf8(p, end, c);
+        const std::size_t n = utf8::Decode(p, end, c);
         if (n == 0 || !IsXmlChar(c)) return false;
         p += n;
     }
     return true;
+}
+
+// The value of a character reference "&#...;" at the start of text; false
+// when it is none (the engine then keeps it as text). A value too large for
+// any character is returned as 0x110000.
+bool CharacterReference(std::string_view text, std::uint32_t &value, std::size_t &length) {
+    if (!text.starts_with("&#")) return false;
+    std::size_t i = 2;
+    const bool hex = i < text.size() && text[i] == 'x';
+    if (hex) ++i;
+    const std::size_t digits = i;
+    value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        std::uint32_t d;
+        if (c >= '0' && c <= '9') d = static_cast<std::uint32_t>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f') d = static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F') d = static_cast<std::uint32_t>(c - 'A' + 10);
+        else break;
+        value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + d, 0x110000);
+    }
+    if (i == digits || i == text.size() || text[i] != ';') return false;
+    length = i + 1;
+    return true;
+}
+
+// A text or attribute value as the engine hands it over with its references
+// undecoded, decoded the way the engine would: "&#N;", "&#xH;" and the five
+// named references; any other "&" stays as it is. False when a reference
+// names no character XML allows (the engine would store a NUL and cut the
+// value there, or a control character).
+bool DecodeReferences(std::string_view raw, std::string &out) {
+    static constexpr std::pair<std::string_view, char> kNamed[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    out.clear();
+    out.reserve(raw.size());
+    while (!raw.empty()) {
+        const std::size_t amp = raw.find('&');
+        out.append(raw.substr(0, amp));
+        if (amp == std::string_view::npos) break;
+        raw.remove_prefix(amp);
+        std::uint32_t value;
+        std::size_t length = 1;
+        if (CharacterReference(raw, value, length)) {
+            if (!IsXmlChar(value)) return false;
+            utf8::Append(out, value);
+        } else {
+            const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                            [&](const auto &n) { return raw.starts_with(n.first); });
+            if (named != std::end(kNamed)) length = named->first.size();
+            out += named != std::end(kNamed) ? named->second : '&';
+        }
+        raw.remove_prefix(length);
+    }
+    return true;
+}
+
+enum class Decoded { Done, Forbidden, OutOfMemory };
+
+// Decodes the references of every text and attribute value of a document the
+// engine parsed without decoding them; stops at the first value that names a
+// character XML does not allow. Walks without recursion.
+Decoded DecodeDocument(pugi::xml_document &document) {
+    std::string decoded;
+    const auto decode = [&](const char *raw, auto &&store) {
+        if (!std::strchr(raw, '&')) return Decoded::Done;
+        if (!DecodeReferences(raw, decoded)) return Decoded::Forbidden;
+        return store(decoded.c_str()) ? Decoded::Done : Decoded::OutOfMemory;
+    };
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        Decoded result = Decoded::Done;
+        if (node.type() == pugi::node_pcdata)
+            result = decode(node.value(), [&](const char *v) { return node.set_value(v); });
+        for (pugi::xml_attribute a = node.first_attribute(); a && result == Decoded::Done; a = a.next_attribute())
+            result = decode(a.value(), [&](const char *v) { return a.set_value(v); });
+        if (result != Decoded::Done) return result;
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling()) node = node.parent();
+        if (node) node = node.next_sibling();
+    }
+    return Decoded::Done;
 }
 
 // Reads a whole regular file of at most limit bytes from an open descriptor.
@@ -268,7 +289,7 @@ void WriteAll(int fd, const QByteArray &data) {
 // folder. A link to nothing or to no regular file raises.
 void ReplaceFileAtomically(const QString &path, const QByteArray &data) {
     if (path.isEmpty()) RaiseErrno(ENOENT);
-    QByteArray target = QFile::encodeName(path);
+    QByteArray target = FileNameBytes(path);
     struct stat link {};
     if (::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
         char *resolved = ::realpath(target.constData(), nullptr);
@@ -292,7 +313,7 @@ void ReplaceFileAtomically(const QString &path, const QByteArray &data) {
             throw;
         }
         if (::close(fd) != 0) RaiseErrno(errno);
-        if (BeforeRenameHook()) BeforeRenameHook()(QFile::decodeName(temp));
+        if (BeforeRenameHook()) BeforeRenameHook()(FileNameText(temp));
         if (::rename(temp.constData(), target.constData()) != 0) RaiseErrno(errno);
     } catch (...) {
         ::unlink(temp.constData());
@@ -457,7 +478,7 @@ XmlNode XmlDocument::CreateAttribute(const QString &name) {
 
 XmlLoadStatus XmlDocument::Load(const QString &path) {
     m_doc.reset();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     struct stat link {};
     if (::lstat(name.constData(), &link) != 0)
         return errno == ENOENT || errno == ENOTDIR ? XmlLoadStatus::NotFound : XmlLoadStatus::Unreadable;
@@ -480,10 +501,13 @@ XmlLoadStatus XmlDocument::Load(const QString &path) {
     }
     ::close(fd);
     if (read != ReadResult::Read) return XmlLoadStatus::Unreadable;
-    if (!IsFaithfulUtf8Xml(bytes)) return XmlLoadStatus::Malformed;
+    if (!IsXmlCharsInUtf8(bytes)) return XmlLoadStatus::Malformed;
 
+    // References stay undecoded in the tree, to be decoded and checked here:
+    // the engine would turn "&#0;" into a NUL that cuts the value unseen.
     const pugi::xml_parse_result result = m_doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()),
-                                                            pugi::parse_default, pugi::encoding_utf8);
+                                                            pugi::parse_default & ~pugi::parse_escapes,
+                                                            pugi::encoding_utf8);
     if (!result) {
         m_doc.reset();
         return result.status == pugi::status_out_of_memory ? XmlLoadStatus::Unreadable : XmlLoadStatus::Malformed;
@@ -491,6 +515,15 @@ XmlLoadStatus XmlDocument::Load(const QString &path) {
     if (NestingDepth(m_doc, kMaxXmlDepth) > kMaxXmlDepth) {
         m_doc.reset();
         return XmlLoadStatus::Malformed;
+    }
+    Decoded decoded = Decoded::OutOfMemory;
+    try {
+        decoded = DecodeDocument(m_doc);
+    } catch (const std::bad_alloc &) {
+    }
+    if (decoded != Decoded::Done) {
+        m_doc.reset();
+        return decoded == Decoded::Forbidden ? XmlLoadStatus::Malformed : XmlLoadStatus::Unreadable;
     }
     return XmlLoadStatus::Loaded;
 }

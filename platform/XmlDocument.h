@@ -106,13 +106,18 @@ public:
     XmlNode CreateElement(const QString &name);
     XmlNode CreateAttribute(const QString &name);
 
+    // Paths name files by the bytes FileNameBytes gives for them.
+
     // Replaces the document with the file's content. Whatever goes wrong the
     // document is left empty and the status says why; nothing is raised.
     // NotFound: no such name. Unreadable: there but not read (no regular
     // file, a link to nothing, no permission, an I/O error, too large, out of
     // memory). Malformed: read but not XML as the engine would keep it
     // faithfully (not UTF-8, another declared encoding, a character XML does
-    // not allow, raw or by reference, nesting deeper than kMaxXmlDepth).
+    // not allow: raw anywhere, or by reference in a text or attribute value;
+    // nesting deeper than kMaxXmlDepth). A document type declaration is
+    // skipped unread: it defines no entities and its references are not
+    // looked at.
     XmlLoadStatus Load(const QString &path);
     // Writes the document as raw UTF-8 without declaration. The file is
     // replaced atomically (temporary file in the same folder, flushed, then

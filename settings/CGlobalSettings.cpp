@@ -5,8 +5,7 @@
 #include "CXMLSerializer.h"
 #include "Clock.h"
 #include "ComError.h"
-
-#include <QFile>
+#include "FileName.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -117,7 +116,8 @@ CString CGlobalSettings::SettingsFilePath() {
     const std::filesystem::path dir = std::filesystem::current_path(error);
     const CString name = QStringLiteral("Tevrin.settings");
     if (error) return name;  // relative to the current directory all the same
-    return QFile::decodeName(QByteArray::fromStdString(dir.native())) + u'/' + name;
+    // The folder's own bytes, whatever its name's encoding.
+    return FileNameText(QByteArray::fromStdString(dir.native())) + u'/' + name;
 }
 
 namespace {
@@ -143,7 +143,7 @@ bool SameFile(const QByteArray &path, const KeptFile &kept) {
 void CGlobalSettings::SaveSettings(CGlobalSettings &settings) {
     const CString path = SettingsFilePath();
     if (Kept().set) {
-        if (SameFile(QFile::encodeName(path), Kept()))
+        if (SameFile(FileNameBytes(path), Kept()))
             throw CComError(E_ACCESSDENIED,
                             QStringLiteral("Tevrin.settings could not be read and is kept as it is; "
                                            "the settings are not saved"));
@@ -157,8 +157,8 @@ namespace {
 // Renames the settings file to "<name>.bad", replacing an older one. When
 // that fails the file stays untouched and no save replaces it in this run.
 void MoveAside(const CString &path) {
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(path + QStringLiteral(".bad"));
+    const QByteArray from = FileNameBytes(path);
+    const QByteArray to = FileNameBytes(path + QStringLiteral(".bad"));
     if (std::rename(from.constData(), to.constData()) == 0) return;
     const int error = errno;
     struct stat info {};

@@ -62,7 +62,8 @@ public:
     // exists but does not parse is moved aside to "Tevrin.settings.bad".
     static void LoadSettings(CGlobalSettings &settings);
 
-    // Path of the settings file: current directory + "/Tevrin.settings".
+    // Path of the settings file: current directory + "/Tevrin.settings",
+    // the folder's bytes kept whole (FileNameText).
     static CString SettingsFilePath();
 
     CString m_strCity;

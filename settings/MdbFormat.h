@@ -31,6 +31,8 @@ constexpr std::uint8_t kPageUsageMap = 0x05;
 
 // Data pages.
 constexpr std::size_t kDataTdefOffset = 4;
+// A long-value (memo) page is a data page with this in place of its table.
+constexpr char kLongValuePage[4] = {'L', 'V', 'A', 'L'};
 constexpr std::size_t kDataRowCountOffset = 12;
 constexpr std::size_t kDataRowTableOffset = 14;
 constexpr std::uint16_t kRowOffsetMask = 0x1fff;

@@ -79,7 +79,7 @@ struct Bound {
 
 // The bytes of a memo value: inline, in one long-value row, or in a chain of
 // rows each starting with the pointer to the next. Every row is checked to
-// lie inside its page and none is visited twice.
+// lie inside a long-value page and none is visited twice.
 std::vector<std::uint8_t> MemoBytes(const std::vector<std::uint8_t> &file, const std::uint8_t *field,
                                     std::size_t size, const std::string &table) {
     const std::string what = "a long value of table " + table;
@@ -100,6 +100,9 @@ std::vector<std::uint8_t> MemoBytes(const std::vector<std::uint8_t> &file, const
         mdbcheck::RowSpan row;
         if (!seen.insert(pointer).second) mdbcheck::Damaged(what + " runs in a circle");
         if (!mdbcheck::FindRow(file, pointer, row)) mdbcheck::Damaged(what + " points at a row that does not exist");
+        // A row of an ordinary data page would be read as text.
+        if (std::memcmp(row.page + kDataTdefOffset, kLongValuePage, sizeof kLongValuePage) != 0)
+            mdbcheck::Damaged(what + " points at a page that holds no long values");
         const std::uint8_t *data = row.page + row.start;
         std::size_t n = row.end - row.start;
         if (chain) {

@@ -16,12 +16,15 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +33,10 @@
 namespace {
 
 using namespace mainwindow;
+
+constexpr int ID_TRAY_LOCATION = CTevrinDlg::ID_TRAY_LOCATION_OPTIONS;
+constexpr int ID_TRAY_DATE_TIME = CTevrinDlg::ID_TRAY_DATE_TIME_OPTIONS;
+constexpr int ID_TRAY_ABOUT = CTevrinDlg::ID_TRAY_ABOUT;
 
 class Commands : public MainWindowTest {
 protected:
@@ -45,11 +52,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Runs act on the next modal dialog as soon as it is up.
-    static void WhenModal(std::function<void(QDialog &)> act) {
+    // Runs act on the next modal dialog as soon as it is up (over below, when
+    // one is given).
+    static void WhenModal(std::function<void(QDialog &)> act, const QDialog *below = nullptr) {
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, act] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        QObject::connect(poll, &QTimer::timeout, [poll, act, below] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog != below) {
                 poll->stop();
                 poll->deleteLater();
                 act(*dialog);
@@ -273,9 +282,38 @@ TEST_F(Commands, EachWayOutDoesItsOwnCleanUp) {
     }
 }
 
-TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise) {
+// A style that gives the standard buttons of dialogs icons, as the themes of
+// some desktops do; set for the life of the object.
+class StandardButtonIcons {
+public:
+    StandardButtonIcons() : m_previous(QApplication::style()->name()) {
+        QApplication::setStyle(new Style(QStyleFactory::create(m_previous)));
+    }
+    ~StandardButtonIcons() { QApplication::setStyle(QStyleFactory::create(m_previous)); }
+
+private:
+    class Style : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *data) const override {
+            if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    };
+    QString m_previous;
+};
+
+TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxNoMinimiseAndPlainButtons) {
     // A minimise button on a dialog iconified its owner with it, which then hid
-    // to the tray out of reach; the captions are the dialogs' own.
+    // to the tray out of reach; the captions are the dialogs' own. Under a
+    // style that decorates standard buttons, every button shows its text only.
+    const StandardButtonIcons icons;
+    {
+        QDialogButtonBox standard(QDialogButtonBox::Ok);
+        ASSERT_FALSE(standard.button(QDialogButtonBox::Ok)->icon().isNull());  // the style at work
+    }
     struct Case {
         const char *caption;
         std::function<void(CTevrinDlg &)> open;
@@ -306,6 +344,12 @@ TEST_F(Commands, DialogsAndMessageBoxesHaveTheirOwnCaptionACloseBoxAndNoMinimise
             EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << c.caption;
             EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << c.caption;
             EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << c.caption;
+            const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+            EXPECT_FALSE(buttons.isEmpty()) << c.caption;
+            for (const QPushButton *button : buttons) {
+                EXPECT_TRUE(button->icon().isNull()) << c.caption << " " << button->text().toStdString();
+                EXPECT_FALSE(button->text().isEmpty()) << c.caption;
+            }
             dialog.reject();
         });
         c.open(dlg);
@@ -340,6 +384,74 @@ TEST_F(Commands, CloseWhileHiddenSavesAndEnds) {
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(SettingsFile().contains("<TimeOut>9</TimeOut>"));
+}
+
+// While a dialog of the tray menu runs with the window hidden, minimised by
+// the window manager (with a box over it or not), every kind of click on the
+// tray icon brings it back un-minimised and on top, and does nothing else:
+// no menu, no init step, the window stays hidden. The dialog then still
+// works.
+TEST_F(Commands, WhileADialogRunsTheTrayIconOnlyBringsItBack) {
+    struct Case {
+        int command;
+        bool box;  // "No such location in DB" over the dialog
+        QSystemTrayIcon::ActivationReason reason;
+    };
+    const Case cases[] = {
+        {ID_TRAY_LOCATION, false, QSystemTrayIcon::Context},
+        {ID_TRAY_LOCATION, true, QSystemTrayIcon::Trigger},
+        {ID_TRAY_DATE_TIME, false, QSystemTrayIcon::DoubleClick},
+        {ID_TRAY_DATE_TIME, true, QSystemTrayIcon::MiddleClick},
+        {ID_TRAY_ABOUT, false, QSystemTrayIcon::Trigger},
+    };
+    StoreSettings([](CGlobalSettings &) {});
+    const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
+    BindMessageBoxToQt();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.box ? " with the box" : "") << ", reason " << c.reason);
+        CTevrinDlg dlg;  // hidden, its record cleared, as after hiding to the tray
+        bool checked = false;
+        const auto trayClick = [&](QWidget &top, const QList<QWidget *> &minimised) {
+            for (QWidget *w : minimised)
+                w->setWindowState(Qt::WindowMinimized);
+            dlg.OnTrayActivated(c.reason);
+            for (QWidget *w : minimised)
+                EXPECT_FALSE(w->isMinimized()) << w->windowTitle().toStdString();
+            EXPECT_TRUE(top.isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), &top);
+            EXPECT_FALSE(dlg.TrayPopup()->isVisible());
+            EXPECT_TRUE(dlg.isHidden());
+            EXPECT_FALSE(dlg.IsContextPrepared());
+            checked = true;
+        };
+        WhenModal([&](QDialog &dialog) {
+            if (c.box) {
+                WhenModal(
+                    [&](QDialog &box) {
+                        trayClick(box, {&dialog, &box});
+                        box.accept();
+                    },
+                    &dialog);
+                AfxMessageBox(QStringLiteral("No such location in DB"), MB_OK);
+                EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+            } else {
+                trayClick(dialog, {&dialog});
+            }
+            Click(dialog, IDOK);
+        });
+        QFile::remove(QStringLiteral("Tevrin.settings"));
+        dlg.Command(c.command)->trigger();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // OK saved (the about box saves nothing).
+        EXPECT_EQ(QFile::exists(QStringLiteral("Tevrin.settings")), c.command != ID_TRAY_ABOUT);
+    }
+    SetMessageBoxHandler(recorder);
+    // With no dialog the clicks are the icon's own again.
+    CTevrinDlg dlg;
+    dlg.OnTrayActivated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(dlg.TrayPopup()->isVisible());
+    dlg.TrayPopup()->hide();
 }
 
 TEST_F(Commands, RestoreShowsAndRunsTheInitStepOnce) {

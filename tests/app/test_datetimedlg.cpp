@@ -1,6 +1,6 @@
 // The date and time options dialog on the offscreen platform: what the stored
-// texts open it on, what OK stores, that Cancel writes nothing, and that Enter
-// in an editor does not end it.
+// texts open it on, what OK stores, that Cancel writes nothing, and where
+// Enter is OK (the time box, a check box) and where it is not (the calendar).
 #include "ControlIds.h"
 #include "CDateTimeOptions.h"
 #include "CGlobalSettings.h"
@@ -242,7 +242,7 @@ struct EnterCase {
     std::function<void(CDateTimeOptions &)> check;  // after Enter
 };
 
-TEST_F(DateTimeDlgTest, EnterInAnEditorTakesItsValueAndOnlyElsewhereActsAsOk) {
+TEST_F(DateTimeDlgTest, EnterInTheCalendarStaysThereAndElsewhereIsOk) {
     const EnterCase cases[] = {
         {"year box",
          [](CDateTimeOptions &dlg) -> QWidget * {
@@ -261,14 +261,22 @@ TEST_F(DateTimeDlgTest, EnterInAnEditorTakesItsValueAndOnlyElsewhereActsAsOk) {
              EXPECT_EQ(Calendar(dlg)->yearShown(), 2040);
              EXPECT_FALSE(Calendar(dlg)->findChild<QSpinBox *>("qt_calendar_yearedit")->isVisible());
          }},
+        // The time box has no Enter of its own: Enter is OK, with the time
+        // as typed.
         {"time",
          [](CDateTimeOptions &dlg) -> QWidget * {
              Time(dlg)->setFocus();
-             Time(dlg)->setCurrentSection(QDateTimeEdit::HourSection);
-             QTest::keyClick(Time(dlg), Qt::Key_Up);
+             Time(dlg)->setSelectedSection(QDateTimeEdit::HourSection);
+             QTest::keyClicks(Time(dlg), "19");
              return Time(dlg);
          },
-         false, [](CDateTimeOptions &dlg) { EXPECT_EQ(Time(dlg)->time(), QTime(7, 0, 0)); }},
+         true,
+         [](CDateTimeOptions &) {
+             EXPECT_EQ(g_GlobalSettings.m_strUserTime, QStringLiteral("19:00:00"));
+             CGlobalSettings reread;
+             LoadSettings(reread);
+             EXPECT_EQ(reread.m_strUserTime, QStringLiteral("19:00:00"));
+         }},
         {"day cells",
          [](CDateTimeOptions &dlg) -> QWidget * {
              auto *days = Calendar(dlg)->findChild<QWidget *>("qt_calendar_calendarview");
@@ -278,12 +286,14 @@ TEST_F(DateTimeDlgTest, EnterInAnEditorTakesItsValueAndOnlyElsewhereActsAsOk) {
          },
          false,
          [](CDateTimeOptions &dlg) { EXPECT_EQ(Calendar(dlg)->selectedDate(), QDate(2024, 5, 8)); }},
-        // Outside an editor Enter still presses the default button.
         {"check box", [](CDateTimeOptions &dlg) -> QWidget * {
              UseLmt(dlg)->setFocus();
              return UseLmt(dlg);
          },
-         true, [](CDateTimeOptions &) {}},
+         true,
+         [](CDateTimeOptions &) {
+             EXPECT_EQ(g_GlobalSettings.m_strUserTime, QStringLiteral("06:00:00"));
+         }},
     };
     for (const auto &c : cases) {
         QFile::remove(QStringLiteral("Tevrin.settings"));

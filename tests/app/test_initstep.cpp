@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ControlIds.h"
@@ -75,17 +76,20 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
     EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "typed");
 }
 
-TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
+TEST_F(InitStep, RefreshIntervalIsKeptAsStoredWithinTheTimersRangeAndTheDialogStoresOneToSixty) {
     struct Case {
         const char *timeOut;
         int seconds;         // the interval in use
         const char *stored;  // what OK in the Location dialog writes
     };
-    // Read the atoi way, then held to 1..60: a 0 ms timer would keep a core busy.
+    // Read the atoi way, then at least 1 (a 0 ms timer would keep a core
+    // busy) and at most 2147483, the most whole seconds whose milliseconds
+    // an int holds; above 60 as stored, while the dialog offers 1 to 60.
     const Case cases[] = {
-        {"0", 1, "1"},      {"", 1, "1"},       {"abc", 1, "1"},          {"NaN", 1, "1"},
-        {"-5", 1, "1"},     {"1", 1, "1"},      {"7x", 7, "7"},           {" 60", 60, "60"},
-        {"61", 60, "60"},   {"600", 60, "60"},  {"99999999999", 60, "60"}, {"-99999999999", 1, "1"},
+        {"0", 1, "1"},       {"", 1, "1"},          {"abc", 1, "1"},          {"NaN", 1, "1"},
+        {"-5", 1, "1"},      {"1", 1, "1"},         {"7x", 7, "7"},           {" 60", 60, "60"},
+        {"61", 61, "60"},    {"120", 120, "60"},    {"600", 600, "60"},       {"2147483", 2147483, "60"},
+        {"2147484", 2147483, "60"}, {"99999999999", 2147483, "60"}, {"-99999999999", 1, "1"},
     };
     for (const Case &c : cases) {
         StoreSettings([&](CGlobalSettings &s) { s.m_strTimeOut = c.timeOut; });
@@ -95,9 +99,10 @@ TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
         EXPECT_EQ(dlg.GetRefreshInterval(), c.seconds) << c.timeOut;
         EXPECT_TRUE(dlg.m_record.Timer().isActive()) << c.timeOut;
         EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * c.seconds) << c.timeOut;
+        EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QLatin1String(c.timeOut));  // kept as stored
 
-        // The Location dialog's OK, nothing touched, stores the interval in use,
-        // and the next init step runs at that interval.
+        // The Location dialog's OK, nothing touched, stores the interval in
+        // use or the nearest it offers, and the next init step runs at that.
         {
             CSettingsDlg settings;
             settings.show();
@@ -107,7 +112,7 @@ TEST_F(InitStep, RefreshIntervalIsHeldToOneToSixtySecondsAndTheDialogStoresIt) {
         LoadSettings(reread);
         EXPECT_EQ(reread.m_strTimeOut, QLatin1String(c.stored)) << c.timeOut;
         dlg.InitializeDisplay();
-        EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * c.seconds) << c.timeOut;
+        EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * std::atoi(c.stored)) << c.timeOut;
         dlg.m_record.Timer().stop();
     }
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -493,6 +494,143 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
         for (const QString &folder : {dir.path(), QDir(dir.path()).filePath("elsewhere")})
             EXPECT_TRUE(QDir(folder).entryList({"*.tmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
         std::filesystem::current_path(m_dir.path().toStdString());
+    }
+}
+
+namespace {
+
+// A checksum of the bytes at a name relative to the working folder, or
+// "missing".
+QByteArray HashAt(const char *name) {
+    const int fd = open(name, O_RDONLY);
+    if (fd < 0) return "missing";
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) hash.addData(QByteArrayView(buffer, n));
+    close(fd);
+    return hash.result().toHex();
+}
+
+QByteArray ReadAt(const char *name) {
+    QFile file;
+    const int fd = open(name, O_RDONLY);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return "<missing>";
+    return file.readAll();
+}
+
+// How the start treated the working folder.
+enum class Start {
+    MovedAside,  // the file kept whole as Tevrin.settings.bad; the defaults saved
+    Used,        // the file read and used, left as it was
+    FirstRun,    // no file: the defaults saved as a new one
+};
+
+struct FolderCase {
+    const char *name;
+    QByteArray folder;  // the working folder's name, any bytes ("" the test's own)
+    QByteArray file;    // Tevrin.settings before the start ("" none)
+    Start start;
+    const char *city;   // the city the window runs on
+};
+
+QByteArray WithRootAttribute(const QByteArray &attribute, const QByteArray &settings) {
+    QByteArray file = settings;
+    return file.replace("<Tevrin>", "<Tevrin " + attribute + ">");
+}
+
+}  // namespace
+
+// A file that hides a forbidden character from a reading of the syntax (an
+// attribute value that looks like the start of a comment, a processing
+// instruction or a CDATA section), a document type declaration, which is
+// skipped unread, and working folders whose names are no UTF-8: what was on
+// disk survives by its checksum, no box appears, and a later save lands.
+TEST_F(SettingsFileFaults, HiddenCharactersAndFoldersOfAnyName) {
+    const QByteArray pune = SettingsAround("Pune&#0;TAIL");
+    const QByteArray good = SettingsAround("Chennai, India");
+    const FolderCase cases[] = {
+        {"comment opener in an attribute, NUL by reference", "", WithRootAttribute("note=\"<!--\"", pune),
+         Start::MovedAside, "Bangalore, India"},
+        {"comment opener in an attribute, escape by reference", "",
+         WithRootAttribute("note=\"<!--\"", SettingsAround("Pune&#x1B;TAIL")), Start::MovedAside,
+         "Bangalore, India"},
+        {"PI opener in an attribute", "", WithRootAttribute("note='<?'", pune), Start::MovedAside,
+         "Bangalore, India"},
+        {"CDATA opener in an attribute", "", WithRootAttribute("note=\"<![CDATA[\"", pune), Start::MovedAside,
+         "Bangalore, India"},
+        {"NUL by reference in an attribute", "", WithRootAttribute("note=\"&#0;\"", good), Start::MovedAside,
+         "Bangalore, India"},
+        {"forbidden reference after a comment, a PI and CDATA", "",
+         "<!-- <![CDATA[ --><?p <!-- ?>" +
+             SettingsAround("<![CDATA[<!--]]>Pune<!-- <? -->&#xFFFE;<?p <![CDATA[ ?>TAIL"),
+         Start::MovedAside, "Bangalore, India"},
+        {"comment opener in an attribute of good settings", "",
+         WithRootAttribute("note=\"<!-- &amp; <?\"", SettingsAround("Pune &amp; Co")), Start::Used, "Pune & Co"},
+        {"document type declaration declaring &#0;", "",
+         "<!DOCTYPE Tevrin [<!ENTITY z \"&#0;\">]>" + SettingsAround("Pune"), Start::Used, "Pune"},
+        {"Latin-1 folder with settings", "lat\xe9in1", good, Start::Used, "Chennai, India"},
+        {"folder of bytes with settings", "\xff\xfe", good, Start::Used, "Chennai, India"},
+        {"empty folder of bytes", "\xff\xfe", "", Start::FirstRun, "Bangalore, India"},
+        {"Latin-1 folder with a damaged file", "lat\xe9in1", "<Tevrin><GlobalSettings><City>Hand</Ci",
+         Start::MovedAside, "Bangalore, India"},
+        {"folder of bytes with a hidden NUL", "\xff\xfe", WithRootAttribute("note=\"<!--\"", pune),
+         Start::MovedAside, "Bangalore, India"},
+    };
+    const std::string top = QFile::encodeName(m_dir.path()).toStdString();
+    for (const FolderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.folder.isEmpty() ? top + "/own" : top + "/" + c.folder.toStdString();
+        // Removed here, whatever stops the case: Qt would not find a name
+        // that is no UTF-8.
+        const struct Leave {
+            const std::string &top, &folder;
+            ~Leave() {
+                if (chdir(top.c_str()) == 0) std::filesystem::remove_all(folder);
+            }
+        } leave{top, folder};
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        std::filesystem::create_directory_symlink(ZODREL_TEST_EPHE_DIR, "ephe");
+        if (!c.file.isEmpty()) {
+            QFile f;
+            const int fd = open("Tevrin.settings", O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_TRUE(fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            f.write(c.file);
+        }
+        const QByteArray before = HashAt("Tevrin.settings");
+        g_GlobalSettings = CGlobalSettings();
+        m_boxes.clear();
+        {
+            CTevrinDlg dlg;
+            dlg.InitializeDisplay();
+            EXPECT_TRUE(m_boxes.isEmpty()) << Boxes(m_boxes);
+            EXPECT_EQ(ShowsAlmanac(dlg), "");
+            EXPECT_EQ(g_GlobalSettings.GetCity().toStdString(), c.city);
+        }
+        switch (c.start) {
+        case Start::MovedAside:
+            EXPECT_EQ(HashAt("Tevrin.settings.bad"), before);
+            EXPECT_TRUE(ReadAt("Tevrin.settings").contains("<City>Bangalore, India</City>"));
+            break;
+        case Start::Used:
+            EXPECT_EQ(HashAt("Tevrin.settings"), before);
+            EXPECT_EQ(HashAt("Tevrin.settings.bad"), "missing");
+            break;
+        case Start::FirstRun:
+            EXPECT_EQ(before, "missing");
+            EXPECT_TRUE(ReadAt("Tevrin.settings").contains("<City>Bangalore, India</City>"));
+            break;
+        }
+        // A later save (as Close makes) lands in this folder and reads back.
+        g_GlobalSettings.m_strCity = QStringLiteral("Saved later");
+        EXPECT_NO_THROW(SaveSettings(g_GlobalSettings));
+        EXPECT_TRUE(ReadAt("Tevrin.settings").contains("<City>Saved later</City>"));
+        CGlobalSettings reread;
+        LoadSettings(reread);
+        EXPECT_EQ(reread.GetCity().toStdString(), "Saved later");
+        if (c.start == Start::MovedAside) {
+            EXPECT_EQ(HashAt("Tevrin.settings.bad"), before);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "QtTestMain.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <swephexp.h>
@@ -179,6 +181,7 @@ TEST_F(SettingsDlgTest, StoredListSettingsSelectAndSaveByPosition) {
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "7", 6, "7"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "60", 59, "60"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "61", 59, "60"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "120", 59, "60"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "99999999999", 59, "60"},
         // The ayanamsha: its position, nothing selected outside the list.
         {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "0", 0, "0"},
@@ -334,6 +337,41 @@ TEST_F(SettingsDlgTest, TypingLimitsBindTypingOnly) {
     }
 }
 
+// The place box's limit of 255 characters binds typing only: a longer
+// stored City is shown and saved whole, and never searched for.
+TEST_F(SettingsDlgTest, StoredCityBeyondTheTypingLimitIsKeptWholeAndNotSearched) {
+    WriteDefaultAtlas();
+    // Searched for, "Chen" and any run of characters would find two places.
+    const QString stored = QStringLiteral("Chen") + QString(301, u'%');
+    ASSERT_EQ(stored.size(), 305);
+    g_GlobalSettings.SetDefaults();
+    g_GlobalSettings.m_strCity = stored;
+    {
+        CSettingsDlg dlg;
+        dlg.show();
+        auto *city = Combo(dlg, IDC_CITY);
+        EXPECT_EQ(city->currentText(), stored);
+        QTest::mouseClick(Control<QPushButton>(dlg, IDC_SEARCH), Qt::LeftButton);
+        city->hidePopup();
+        EXPECT_EQ(m_boxes, QStringList({QStringLiteral("No such location in DB")}));
+        EXPECT_EQ(city->count(), 0);
+        ClickOk(dlg);
+        EXPECT_EQ(dlg.result(), IDOK);
+    }
+    EXPECT_EQ(g_GlobalSettings.m_strCity, stored);
+    CGlobalSettings reread;
+    LoadSettings(reread);
+    EXPECT_EQ(reread.m_strCity, stored);
+
+    // Typing stops at 255 characters.
+    CSettingsDlg dlg;
+    dlg.show();
+    QLineEdit *edit = Combo(dlg, IDC_CITY)->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QString(300, u'a'));
+    EXPECT_EQ(edit->text(), QString(255, u'a'));
+}
+
 TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
     WriteDefaultAtlas();
     CSettingsDlg dlg;
@@ -383,6 +421,86 @@ TEST_F(SettingsDlgTest, SearchListsPlacesAndAChoiceFillsTheFields) {
     EXPECT_EQ(g_GlobalSettings.m_strTimeZoneMM, QStringLiteral("00"));
     EXPECT_EQ(g_GlobalSettings.m_strTimeZoneZone, QStringLiteral("E"));
     EXPECT_EQ(g_GlobalSettings.m_strDST, QStringLiteral("YES"));
+}
+
+// The list a search opens, with the user's next key or click, delivered as the
+// window system delivers them: keys to the open list, clicks to the dialog's
+// window, which hands them to the open list first. Enter picks the first
+// place; a click outside the list closes it and acts where it lands, except
+// on the place box's own button, which only closes it.
+TEST_F(SettingsDlgTest, TheListASearchOpensTakesEnterAndTheClickThatClosesIt) {
+    struct ListCase {
+        const char *name;
+        std::function<void(CSettingsDlg &)> act;
+        std::function<void(CSettingsDlg &)> check;
+        bool ends;
+    };
+    const auto clickOn = [](int id, bool atLeftEdge) {
+        return [id, atLeftEdge](CSettingsDlg &dlg) {
+            auto *target = dlg.findChild<QWidget *>(QString::number(id));
+            ASSERT_NE(target, nullptr) << id;
+            // The left edge holds a check box's indicator, the right edge a
+            // list's button.
+            const QPoint at(atLeftEdge ? 5 : target->width() - 4, target->height() / 2);
+            QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, target->mapTo(&dlg, at));
+        };
+    };
+    const ListCase cases[] = {
+        {"Enter",
+         [](CSettingsDlg &dlg) { QTest::keyClick(Combo(dlg, IDC_CITY)->view(), Qt::Key_Return); },
+         [](CSettingsDlg &dlg) {
+             ExpectFields(dlg, {{IDC_CITY, "Chengdu, China"}, {IDC_LONG_DEG, "104"}, {IDC_ZONE_HOURS, "08"}});
+         },
+         false},
+        {"click on the daylight-saving box", clickOn(IDC_DST, true),
+         [](CSettingsDlg &dlg) {
+             EXPECT_TRUE(Control<QCheckBox>(dlg, IDC_DST)->isChecked());
+             ExpectFields(dlg, {{IDC_CITY, ""}, {IDC_LONG_DEG, "77"}});
+         },
+         false},
+        {"click into the latitude minutes", clickOn(IDC_LAT_MIN, true),
+         [](CSettingsDlg &dlg) {
+             auto *minutes = Control<QLineEdit>(dlg, IDC_LAT_MIN);
+             EXPECT_TRUE(QTest::qWaitFor([minutes] { return minutes->hasFocus(); }, 1000));
+         },
+         false},
+        {"click on Cancel", clickOn(IDCANCEL, true), [](CSettingsDlg &) {}, true},
+        {"click on the place box's button", clickOn(IDC_CITY, false),
+         [](CSettingsDlg &dlg) {
+             EXPECT_EQ(Combo(dlg, IDC_CITY)->count(), 2);
+             ExpectFields(dlg, {{IDC_CITY, ""}, {IDC_LONG_DEG, "77"}});
+         },
+         false},
+    };
+    WriteDefaultAtlas();
+    for (const ListCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GlobalSettings.SetDefaults();
+        CSettingsDlg dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto *city = Combo(dlg, IDC_CITY);
+        // Twice: the list of a second search starts as the first.
+        for (int search = 0; search < 2; ++search) {
+            if (search > 0)
+                QTest::keyClick(city->view(), Qt::Key_Escape);
+            city->setEditText(QStringLiteral("Chen"));
+            dlg.OnSearch();
+        }
+        ASSERT_TRUE(city->view()->isVisible());
+        ASSERT_EQ(city->count(), 2);
+        // The first place is the current row, and shown as such.
+        EXPECT_EQ(city->view()->currentIndex().row(), 0);
+        EXPECT_TRUE(city->view()->selectionModel()->isSelected(city->model()->index(0, 0)));
+        EXPECT_EQ(city->currentText(), QString());  // nothing picked yet
+        c.act(dlg);
+        EXPECT_FALSE(city->view()->isVisible());
+        EXPECT_EQ(dlg.isVisible(), !c.ends);
+        EXPECT_EQ(dlg.result(), c.ends ? IDCANCEL : 0);
+        c.check(dlg);
+        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // A search, perhaps a choice from its list, then OK: what the fields show and

@@ -6,12 +6,18 @@
 #   minimise hides the window, stops the timer, keeps the tray icon;
 #   a double-click on the tray icon shows it again with a running timer;
 #   a right-click opens the six-item tray menu left of the cursor; "Restore";
-#   menu bar "Location Options": search "Chennai" in the bundled atlas, choose
-#   it, OK: the window shows Chennai's almanac and the settings hold it;
+#   menu bar "Location Options": search "Chennai" in the bundled atlas (the
+#   first click outside the open list acts: it ticks the daylight-saving box),
+#   choose the first place with Enter, OK: the window shows Chennai's almanac
+#   and the settings hold it;
 #   the date and time dialog and the about box (pictures of each dialog);
 #   the captions are the windows' own, no dialog or message box offers a
 #   minimise, and one minimised through the window manager leaves the main
 #   window and the dialog on screen;
+#   with the window hidden, a dialog of the tray menu (and the box over one)
+#   minimised through the window manager comes back with a click, a
+#   double-click or a right-click on the tray icon, which opens no menu, and
+#   the dialog still works: OK saves, Cancel does not;
 #   the close box writes the settings and ends; Enter, Esc, the menu-bar Exit
 #   and the tray Exit end without writing; without a tray host minimising
 #   only minimises and the window comes back.
@@ -72,6 +78,12 @@ modal_id() { st | sed -n 's/^modal \([0-9]*\) .*/\1/p'; }
 centre() {
   st | awk -v k="$1" -v id="$2" '$1 == k && $2 == id { print int($3 + $5 / 2), int($4 + $6 / 2); exit }'
 }
+# near_left KIND ID: a point inside a reported rectangle, 5 pixels from its
+# left edge (where a check box has its indicator).
+near_left() {
+  st | awk -v k="$1" -v id="$2" '$1 == k && $2 == id { print $3 + 5, int($4 + $6 / 2); exit }'
+}
+checked() { st | sed -n "s/^checked $1 //p" | head -n 1; }
 click_at() {  # click_at "X Y" [button]
   [ -n "$1" ] || { fail "nothing to click"; return 1; }
   # shellcheck disable=SC2086
@@ -150,11 +162,12 @@ open_more_item() {  # open_more_item ID: the menu bar's "More", then an item
 start_tray_host
 write_settings
 start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
-named_ids OK=IDOK SEARCH=IDC_SEARCH CITY=IDC_CITY LONG_DEG=IDC_LONG_DEG LAT_DEG=IDC_LAT_DEG \
-  ZONE_HOURS=IDC_ZONE_HOURS ZONE_MINUTES=IDC_ZONE_MINUTES \
+named_ids OK=IDOK CANCEL=IDCANCEL SEARCH=IDC_SEARCH CITY=IDC_CITY LONG_DEG=IDC_LONG_DEG \
+  LAT_DEG=IDC_LAT_DEG ZONE_HOURS=IDC_ZONE_HOURS ZONE_MINUTES=IDC_ZONE_MINUTES DST=IDC_DST \
   MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT \
   MENU_DATE_TIME=ID_DATE_TIME_OPTIONS TRAY_RESTORE=ID_TRAY_RESTORE \
-  TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_EXIT=ID_TRAY_EXIT
+  TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_DATE_TIME=ID_TRAY_DATE_TIME_OPTIONS \
+  TRAY_EXIT=ID_TRAY_EXIT
 has "tray 1 1" || fail "no tray icon at start"
 [ "$(tray_icons)" -ge 1 ] 2>/dev/null || fail "the tray host holds no icon"
 picture "$W" "$OUT/main-window.png"
@@ -230,10 +243,24 @@ if wait_has "^modal .* Settings\.\.\.\.$" 30; then
   xdotool key ctrl+a
   xdotool type --delay 40 Chennai
   click_at "$(centre control $SEARCH)"
-  # The search fills the place list and opens it; choose once it is open.
+  # The search fills the place list and opens it; the first click outside the
+  # list closes it and ticks the daylight-saving box.
   wait_has "^items $CITY [1-9][0-9]* 1$" 100 || fail "the search for Chennai opened no list"
+  [ "$(checked $DST)" = 0 ] || fail "the daylight-saving box is ticked before the click"
+  click_at "$(near_left control $DST)"
+  wait_has "^items $CITY [1-9][0-9]* 0$" 30 || fail "a click outside left the place list open"
+  wait_has "^checked $DST 1$" 30 || fail "the click that closed the place list did not tick the box"
+  click_at "$(near_left control $DST)"
+  wait_has "^checked $DST 0$" 30 || fail "a second click did not clear the daylight-saving box"
+  # Again (the search emptied the place box), and Enter picks the first
+  # place of the list.
+  click_at "$(centre control $CITY)"
+  xdotool key ctrl+a
+  xdotool type --delay 40 Chennai
+  click_at "$(centre control $SEARCH)"
+  wait_has "^items $CITY [1-9][0-9]* 1$" 100 || fail "the second search for Chennai opened no list"
   picture root "$OUT/settings-search.png"
-  xdotool key Down Return
+  xdotool key Return
   if wait_has "^text $LONG_DEG 80$" 30; then
     [ "$(text_of $CITY)" = "Chennai, India" ] || fail "place box shows '$(text_of $CITY)'"
     [ "$(text_of $LAT_DEG)" = "13" ] || fail "latitude degrees '$(text_of $LAT_DEG)'"
@@ -369,6 +396,96 @@ way_out "Enter" press Return
 way_out "Esc" press Escape
 way_out "menu-bar Exit" menu_exit
 way_out "tray Exit" tray_exit
+
+note "with the window hidden, the tray icon brings a minimised tray dialog back"
+nothing_viewable() {  # nothing_viewable ID...: none of the windows is on screen
+  for _w in "$@"; do
+    if is_viewable "$_w"; then return 1; fi
+  done
+}
+# tray_trap ITEM CAPTION CLICK BUTTON [KEYS...]: hides the window to the tray,
+# opens the dialog of a tray menu item (and types KEYS there, to raise a
+# message box), minimises the dialog and the box through the window manager
+# until no window of the program is on screen, then clicks the tray icon
+# (CLICK: single, double or right). The box and the dialog must come back,
+# un-minimised and the top one focused, without a tray menu and without the
+# main window; the box ends with Enter, the dialog with BUTTON ($OK or
+# $CANCEL), and OK must write the settings file, Cancel not.
+tray_trap() {
+  local id=$1 title=$2 click=$3 button=$4
+  shift 4
+  if has "visible 1"; then
+    xdotool windowminimize "$W"
+    wait_has "visible 0" 50 || { fail "the window did not hide to the tray"; return; }
+  fi
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $TRAY click 3
+  wait_has "^menu $id " 30 || { fail "no tray menu for '$title'"; return; }
+  click_at "$(centre menu "$id")"
+  wait_has "^modal .* $(printf '%s' "$title" | sed 's/[.]/\\./g')$" 30 || { fail "tray item $id opened no '$title'"; return; }
+  local d m
+  d=$(modal_id)
+  m=$d
+  dialog_on_screen "$d"
+  if [ $# -gt 0 ]; then
+    "$@"
+    wait_has "^modal .* Tevrin$" 50 || { fail "no message box over '$title'"; return; }
+    m=$(modal_id)
+    dialog_on_screen "$m"
+  fi
+  local states
+  states=$(state_changes)
+  xdotool windowminimize "$m"
+  [ "$m" = "$d" ] || xdotool windowminimize "$d"
+  wait_until 30 "" state_changed_since "$states" || note "minimising '$title' changed no window state"
+  wait_until 30 "" nothing_viewable "$W" "$d" "$m" ||
+    fail "minimising '$title' left a window on screen: not the trap to get out of"
+  picture root "$OUT/tray-trap-$id-$click.png"
+  case $click in
+    single) xdotool mousemove --sync $TRAY click 1 ;;
+    double) xdotool mousemove --sync $TRAY click --repeat 2 --delay 120 1 ;;
+    right) xdotool mousemove --sync $TRAY click 3 ;;
+  esac
+  wait_until 50 "" is_viewable "$m" || { fail "a $click click on the tray icon did not bring '$title' back"; return; }
+  is_viewable "$d" || fail "the $click click brought the box back, not '$title' under it"
+  wait_until 30 "" is_active_window "$m" || fail "the $click click did not give '$title' the focus"
+  has "^modal $m " || fail "the $click click ended '$title'"
+  has "^popup 0 " || fail "the $click click opened the tray menu over '$title'"
+  if ! has "visible 0"; then fail "the $click click showed the main window"; fi
+  has "^timer 0" || fail "the $click click started the timer"
+  picture root "$OUT/tray-back-$id-$click.png"
+  if [ "$m" != "$d" ]; then
+    activate_window "$m"
+    xdotool key Return
+    wait_not "^modal $m " 30 || { fail "Enter did not end the box over '$title'"; return; }
+    has "^modal $d " || { fail "the box took '$title' with it"; return; }
+  fi
+  rm -f "$RUN/Tevrin.settings"
+  dialog_on_screen "$d"
+  click_at "$(centre control "$button")"
+  wait_not "^modal " 30 || { fail "button $button did not end '$title'"; return; }
+  if [ "$button" = "$OK" ]; then
+    [ -e "$RUN/Tevrin.settings" ] || fail "OK of '$title' after the tray click wrote no settings"
+  else
+    [ ! -e "$RUN/Tevrin.settings" ] || fail "Cancel of '$title' after the tray click wrote the settings"
+  fi
+  has "visible 0" || fail "'$title' of the tray showed the window"
+}
+write_settings
+start_tevrin || { echo "$FAILS failure(s)"; exit 1; }
+TRAY=$(tray_centre)
+tray_trap $TRAY_LOCATION "Settings...." single $OK
+tray_trap $TRAY_DATE_TIME "Date & Time Options" double $OK
+tray_trap $TRAY_DATE_TIME "Date & Time Options" right $CANCEL
+tray_trap $TRAY_LOCATION "Settings...." right $CANCEL search_nowhere
+tray_trap $TRAY_LOCATION "Settings...." single $OK search_nowhere
+# The window comes back as before once the dialogs are done.
+# shellcheck disable=SC2086
+xdotool mousemove --sync $TRAY click --repeat 2 --delay 120 1
+expect "visible 1 minimized 0" "the double-click did not show the window after the tray dialogs"
+expect "^timer 1 1000" "no timer after the tray dialogs"
+press Escape
+wait_end "Esc after the tray dialogs"
 
 # ------------------------------------------------------------- without tray
 note "without a tray host minimise only minimises"

@@ -11,6 +11,7 @@
 //   control <id> <x> <y> <w> <h>       (its controls, global pixels)
 //   text <id> <text>                   (its edits and lists)
 //   items <id> <count> <popup shown 0|1> (its lists)
+//   checked <id> <0|1>                 (its check boxes)
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
@@ -20,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -45,14 +47,15 @@ struct NamedId {
 // The name is the id's own, spelt by the compiler.
 #define NAMED(scope, id) NamedId{#id, scope id}
 constexpr NamedId kNamedIds[] = {
-    NAMED(, IDOK),
+    NAMED(, IDOK), NAMED(, IDCANCEL),
     NAMED(settingsdlg::, IDC_SEARCH), NAMED(settingsdlg::, IDC_CITY),
     NAMED(settingsdlg::, IDC_LONG_DEG), NAMED(settingsdlg::, IDC_LAT_DEG),
     NAMED(settingsdlg::, IDC_ZONE_HOURS), NAMED(settingsdlg::, IDC_ZONE_MINUTES),
+    NAMED(settingsdlg::, IDC_DST),
     NAMED(CTevrinDlg::, ID_LOCATION_OPTIONS), NAMED(CTevrinDlg::, ID_ABOUT),
     NAMED(CTevrinDlg::, ID_EXIT), NAMED(CTevrinDlg::, ID_DATE_TIME_OPTIONS),
     NAMED(CTevrinDlg::, ID_TRAY_RESTORE), NAMED(CTevrinDlg::, ID_TRAY_LOCATION_OPTIONS),
-    NAMED(CTevrinDlg::, ID_TRAY_EXIT),
+    NAMED(CTevrinDlg::, ID_TRAY_DATE_TIME_OPTIONS), NAMED(CTevrinDlg::, ID_TRAY_EXIT),
 };
 #undef NAMED
 
@@ -94,7 +97,8 @@ QByteArray Report(CTevrinDlg &dlg) {
                 out += "text " + QByteArray::number(id) + ' ' + combo->currentText().toUtf8() + "\n";
                 out += "items " + QByteArray::number(id) + ' ' + QByteArray::number(combo->count()) + ' ' +
                        QByteArray::number(int(combo->view()->isVisible())) + "\n";
-            }
+            } else if (auto *check = qobject_cast<QCheckBox *>(control))
+                out += "checked " + QByteArray::number(id) + ' ' + QByteArray::number(int(check->isChecked())) + "\n";
         }
     }
     for (QWidget *top : QApplication::topLevelWidgets()) {

@@ -295,7 +295,18 @@ TEST_F(AtlasAccess, DamagedPointersAreReported) {
              f[5] = static_cast<std::uint8_t>(page), f[6] = static_cast<std::uint8_t>(page >> 8), f[7] = 0;
              f[0] = 0xff, f[1] = 0x3f;  // length 16383
          },
-         longValue, "is cut short"},
+         longValue, "points at a page that holds no long values"},
+        {"memo pointer to a row of a data page, as long as the row", memoPage,
+         [&](Bytes &b, const jet4::Layout &l) {
+             // Row 0 of the Countries page, 8 bytes of it: read as a name,
+             // its null mask and counts would come out as control characters.
+             std::uint8_t *f = memoField(b, l, l.lvalPages.at(0) << 8);
+             ASSERT_NE(f, nullptr);
+             const std::uint32_t page = l.dataPages.at("Countries").at(0);
+             f[4] = 0, f[5] = static_cast<std::uint8_t>(page), f[6] = static_cast<std::uint8_t>(page >> 8), f[7] = 0;
+             f[0] = 8, f[1] = 0, f[2] = 0, f[3] = 0x40;  // 8 bytes in one row
+         },
+         longValue, "points at a page that holds no long values"},
         {"memo longer than the file", memoPage,
          [&](Bytes &b, const jet4::Layout &l) {
              std::uint8_t *f = memoField(b, l, l.lvalPages.at(0) << 8);

@@ -184,7 +184,7 @@ public:
     // A long-value page: "LVAL" where a data page names its table.
     static DataPage LongValues() {
         DataPage p(0);
-        std::memcpy(&p.m_page[kDataTdefOffset], "LVAL", 4);
+        std::memcpy(&p.m_page[kDataTdefOffset], kLongValuePage, sizeof kLongValuePage);
         return p;
     }
     // A row number is one byte of a row pointer: at most 255 rows a page.

@@ -1,0 +1,294 @@
+// The document's character check held against libxml2, a strict XML
+// processor: on generated documents that put comments, processing
+// instructions, CDATA sections, a document type declaration, attributes and
+// references in every order, a document loads exactly when libxml2 finds it
+// well-formed, and then with the same element names, attribute values and
+// texts. Where the reader is lenient beyond strict XML, its values are held
+// against the engine's own decoding instead.
+#include "XmlDocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Texts and attributes of a tree, one line per element: its name, its
+// attributes in order, then its children, adjacent character data (text and
+// CDATA) as one run. Comments and processing instructions are left out: the
+// reader does not keep them.
+std::string Visible(const std::string &text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == '|') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void Describe(const pugi::xml_node element, std::string &out) {
+    out += "<" + std::string(element.name());
+    for (const pugi::xml_attribute a : element.attributes())
+        out += " @" + std::string(a.name()) + "=" + Visible(a.value());
+    std::string run;
+    bool inRun = false;
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            run += child.value();
+            inRun = true;
+            continue;
+        }
+        if (inRun) out += " |" + Visible(run) + "|";
+        run.clear();
+        inRun = false;
+        if (child.type() == pugi::node_element) Describe(child, out);
+    }
+    if (inRun) out += " |" + Visible(run) + "|";
+    out += ">";
+}
+
+std::string Describe(const XmlDocument &document) {
+    std::string out;
+    for (const pugi::xml_node n : document.Root().Element().children())
+        if (n.type() == pugi::node_element) Describe(n, out);
+    return out;
+}
+
+const char *Chars(const xmlChar *text) { return reinterpret_cast<const char *>(text); }
+
+void Describe(const xmlNode *element, std::string &out) {
+    out += "<" + std::string(Chars(element->name));
+    for (const xmlAttr *a = element->properties; a; a = a->next) {
+        std::string value;
+        for (const xmlNode *t = a->children; t; t = t->next)
+            if (t->content) value += Chars(t->content);
+        out += " @" + std::string(Chars(a->name)) + "=" + Visible(value);
+    }
+    std::string run;
+    bool inRun = false;
+    for (const xmlNode *child = element->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            run += Chars(child->content);
+            inRun = true;
+            continue;
+        }
+        if (child->type == XML_COMMENT_NODE || child->type == XML_PI_NODE) continue;  // a run goes on
+        if (inRun) out += " |" + Visible(run) + "|";
+        run.clear();
+        inRun = false;
+        if (child->type == XML_ELEMENT_NODE) Describe(child, out);
+        else out += "<unexpected node " + std::to_string(child->type) + ">";
+    }
+    if (inRun) out += " |" + Visible(run) + "|";
+    out += ">";
+}
+
+// libxml2's reading of the bytes: false when they are no well-formed XML.
+// Entities are left as declared (none is referenced), nothing is fetched.
+bool StrictRead(const std::string &bytes, std::string &described) {
+    xmlDoc *doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "generated.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return false;
+    described.clear();
+    for (const xmlNode *n = doc->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) Describe(n, described);
+    xmlFreeDoc(doc);
+    return true;
+}
+
+// A piece of markup in the two spellings: as a lenient engine takes it ("<"
+// raw inside an attribute value) and as strict XML must write it.
+struct Spelled {
+    std::string lenient, strict;
+    Spelled &operator+=(const Spelled &other) {
+        lenient += other.lenient;
+        strict += other.strict;
+        return *this;
+    }
+    Spelled &operator+=(const std::string &both) {
+        lenient += both;
+        strict += both;
+        return *this;
+    }
+};
+
+// Texts in an attribute value that open or close a construct elsewhere.
+const Spelled kLookalikes[] = {
+    {"<!--", "&lt;!--"}, {"<?", "&lt;?"},   {"<![CDATA[", "&lt;![CDATA["}, {"-->", "-->"},
+    {"?>", "?>"},        {"]]>", "]]>"},   {"<!DOCTYPE x [", "&lt;!DOCTYPE x ["}, {">", ">"},
+};
+
+// Where the probe goes. The first four are decoded; in the others a
+// reference is only text.
+enum Slot { RootAttribute, Text, ChildAttribute, TrailingText, Cdata, Comment, Pi, kSlots };
+const char *const kSlotNames[] = {"root attribute", "text", "child attribute", "trailing text",
+                                  "CDATA",          "comment", "PI"};
+
+struct Probe {
+    const char *text;
+    enum { Allowed, ForbiddenReference, ForbiddenRaw } kind;
+};
+const Probe kProbes[] = {
+    {"&#0;", Probe::ForbiddenReference},       {"&#x0;", Probe::ForbiddenReference},
+    {"&#00;", Probe::ForbiddenReference},      {"&#1;", Probe::ForbiddenReference},
+    {"&#x1B;", Probe::ForbiddenReference},     {"&#xFFFE;", Probe::ForbiddenReference},
+    {"&#xFFFF;", Probe::ForbiddenReference},   {"&#xD800;", Probe::ForbiddenReference},
+    {"&#x110000;", Probe::ForbiddenReference}, {"&#4294967361;", Probe::ForbiddenReference},
+    {"&#x100000041;", Probe::ForbiddenReference},
+    {"\x01", Probe::ForbiddenRaw},             {"\xEF\xBF\xBE", Probe::ForbiddenRaw},
+    {"&#9;", Probe::Allowed},                  {"&#13;", Probe::Allowed},
+    {"&#x41;", Probe::Allowed},                {"&#x10FFFF;", Probe::Allowed},
+    {"&#xE000;", Probe::Allowed},              {"&#x1F600;", Probe::Allowed},
+    {"&lt;&gt;&amp;&quot;&apos;", Probe::Allowed}, {"&#65;&#x42;C&#0065;", Probe::Allowed},
+};
+
+// A document of the settings' shape: a prolog, the root with an attribute,
+// five kinds of content in the given order, then trailing text.
+Spelled Document(const std::array<int, 5> &order, int prologOrder, bool declaration, const Spelled &lookalike,
+                 Slot slot, const std::string &probe) {
+    const auto at = [&](Slot s) { return s == slot ? probe : std::string(); };
+    Spelled d;
+    if (declaration) d += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string prolog[] = {
+        "<!-- prolog &#0; <![CDATA[ <?x -->",
+        "<?style <!-- &#0; \"' ?>",
+        "<!DOCTYPE Tevrin [<!ENTITY open \"&#60;!--\"><!ENTITY q '\"<?x ?>'>"
+        "<!-- &#0; <![CDATA[ --><?sub &#0; ?><!ELEMENT Tevrin ANY>]>",
+    };
+    std::array<int, 3> p = {0, 1, 2};
+    for (int i = 0; i < prologOrder; ++i) std::next_permutation(p.begin(), p.end());
+    for (int i : p) d += prolog[i] + "\n";
+    d += "<Tevrin note=\"A";
+    d += lookalike;
+    d += at(RootAttribute) + "\">";
+    for (int piece : order) {
+        switch (piece) {
+        case 0: d += "<!-- <![CDATA[ <?p ?> &#0; ]]> '\" > " + at(Comment) + " -->"; break;
+        case 1: d += "<?note <!-- &#0; ]]> <![CDATA[ \"' " + at(Pi) + "?>"; break;
+        case 2: d += "<![CDATA[<!-- &#0; <?p ?> -- " + at(Cdata) + "]]>"; break;
+        case 3: d += "T" + at(Text) + "\r\nT"; break;
+        case 4:
+            d += "<Item v=\"V\t";
+            d += lookalike;
+            d += at(ChildAttribute) + "\r\nW\">I</Item>";
+            break;
+        }
+    }
+    d += "Z" + at(TrailingText) + "Z</Tevrin>\n";
+    return d;
+}
+
+class XmlStrict : public ::testing::Test {
+protected:
+    // Loads bytes through a file, as the program does. Each document gets a
+    // new file: rewriting one in place makes ext4 flush it at every close.
+    XmlLoadStatus Load(const std::string &bytes, XmlDocument &document) {
+        const QString path = m_dir.filePath(QStringLiteral("generated-%1.xml").arg(++m_files));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return XmlLoadStatus::NotFound;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        const XmlLoadStatus status = document.Load(path);
+        QFile::remove(path);
+        return status;
+    }
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+}  // namespace
+
+TEST_F(XmlStrict, LoadsExactlyWhatAStrictProcessorReadsAndTheSameValues) {
+    std::array<int, 5> order = {0, 1, 2, 3, 4};
+    int documents = 0, refused = 0, mismatches = 0;
+    const auto mismatch = [&](const std::string &what, const Spelled &d) {
+        if (++mismatches <= 10) ADD_FAILURE() << what << "\nlenient: " << Visible(d.lenient);
+    };
+    do {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            for (const Probe &probe : kProbes) {
+                const int n = documents++;
+                const Spelled d = Document(order, n % 6, n % 5 == 0, kLookalikes[n % std::size(kLookalikes)],
+                                           static_cast<Slot>(slot), probe.text);
+                std::string strict;
+                const bool wellFormed = StrictRead(d.strict, strict);
+                // The generator's own intent, so that a slip in it cannot
+                // pass for agreement: only a forbidden character where it is
+                // decoded, or raw anywhere, spoils the document.
+                const bool spoiled = probe.kind == Probe::ForbiddenRaw ||
+                                     (probe.kind == Probe::ForbiddenReference && slot <= TrailingText);
+                if (wellFormed == spoiled)
+                    mismatch(std::string("libxml2 ") + (wellFormed ? "reads" : "refuses") + " a document with " +
+                                 probe.text + " in the " + kSlotNames[slot],
+                             d);
+                refused += !wellFormed;
+                for (const std::string *bytes : {&d.lenient, &d.strict}) {
+                    XmlDocument document;
+                    const XmlLoadStatus status = Load(*bytes, document);
+                    const bool loaded = status == XmlLoadStatus::Loaded;
+                    if (loaded != wellFormed) {
+                        mismatch(std::string(loaded ? "loaded" : "refused") + " what libxml2 " +
+                                     (wellFormed ? "reads" : "refuses") + " (" + probe.text + " in the " +
+                                     kSlotNames[slot] + (bytes == &d.strict ? ", strict spelling)" : ")"),
+                                 d);
+                    } else if (loaded && Describe(document) != strict) {
+                        mismatch("values differ:\n ours: " + Describe(document) + "\n libxml2: " + strict, d);
+                    }
+                }
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(documents, 120 * kSlots * static_cast<int>(std::size(kProbes)));
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, documents);
+}
+
+// Beyond strict XML the reader keeps what the engine keeps: a reference that
+// is none stays as text, and a document type declaration is skipped unread
+// (its entity is no entity, the references inside it are never decoded).
+TEST_F(XmlStrict, LenientFormsReadAsTheEngineDecodesThem) {
+    const char *const texts[] = {
+        "&",      "a & b",   "&&amp;",   "&#",       "&#x",    "&#x;",  "&#;",     "&#12",
+        "&#X41;", "&#x4G;",  "&am",      "&amp",     "&ampx;", "&nbsp;", "&quot",  "&LT;",
+        "&#65;&", "&#x41&#x42;", "&lt;&", "a\r\n&#13;\rb", "&#x0041;&#00065;",
+    };
+    int compared = 0;
+    for (const char *text : texts) {
+        for (const bool inAttribute : {false, true}) {
+            SCOPED_TRACE(std::string(inAttribute ? "attribute " : "text ") + Visible(text));
+            const std::string bytes = inAttribute ? std::string("<R v=\"") + text + "\"/>"
+                                                  : std::string("<R>") + text + "</R>";
+            pugi::xml_document engine;
+            ASSERT_TRUE(engine.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8));
+            XmlDocument document;
+            ASSERT_EQ(Load(bytes, document), XmlLoadStatus::Loaded);
+            const pugi::xml_node r = document.Root().Element().child("R");
+            if (inAttribute)
+                EXPECT_STREQ(r.attribute("v").value(), engine.child("R").attribute("v").value());
+            else
+                EXPECT_STREQ(r.text().get(), engine.child("R").text().get());
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 2 * static_cast<int>(std::size(texts)));
+
+    XmlDocument document;
+    ASSERT_EQ(Load("<!DOCTYPE R [<!ENTITY z \"&#0;\"><!ATTLIST R v CDATA \"&#x1B;\">]><R>&z;</R>", document),
+              XmlLoadStatus::Loaded);
+    EXPECT_STREQ(document.Root().Element().child("R").text().get(), "&z;");
+    EXPECT_FALSE(document.Root().Element().child("R").attribute("v"));
+}
