@@ -197,12 +197,6 @@ double WalkGrid(const Element &element, const AlmanacContext &context, Shows sho
     return g;
 }
 
-// Where the next element begins, found by Newton's method on the angle.
-struct Change {
-    enum Kind { Found, Beyond, Unknown } kind = Unknown;
-    double julianDayUT = 0.0;  // Found: the root, to far better than kBand
-};
-
 // Samples within this many days of the root are asked of the ephemeris; the
 // root itself is good to some 1e-10 day, and the 1/60-second grid is 1.9e-7.
 constexpr double kBand = 1e-8;
@@ -223,17 +217,20 @@ constexpr double kMeanRate = 12.19;
 // back to the noon before the moment, and an element lasts far longer than
 // an hour, so the next one holds from the change past every sample the grid
 // takes after it. The search trusts the root only while the sample at the
-// moment shows the record's current index; otherwise (a record whose
-// positions are not the ephemeris') it answers Unknown.
-Change FindChange(const Element &element, int current, int target, const AlmanacContext &context) {
+// moment shows the record's current index and the change comes before the
+// window's end; otherwise (a record whose positions are not the
+// ephemeris') it gives up and the grid is scanned in full.
+// Returns the UT Julian day of the change, or NaN when it gives up.
+double FindChange(const Element &element, int current, int target, const AlmanacContext &context) {
+    constexpr double kGiveUp = std::numeric_limits<double>::quiet_NaN();
     const int flags = context.epheFlags;
     const double boundary = target * element.span;
-    // A moment past the window's end by more than the band is past every
-    // sample the grid takes.
+    // Past the window's end by more than the band, a change would come after
+    // every sample the grid takes.
     const double limit = context.julianDayUT + element.window + 2 * kBand;
     double t = context.julianDayUT;
     Sample s = SampleAt(element, t, flags);
-    if (s.index != current) return {};
+    if (s.index != current) return kGiveUp;
     double before = t;                                         // short of the boundary
     double after = std::numeric_limits<double>::infinity();  // past it
     for (int i = 0; i < kMaxSteps; ++i) {
@@ -243,14 +240,14 @@ Change FindChange(const Element &element, int current, int target, const Almanac
         if (way <= -180.0) way += 360.0;
         if (way > 0.0) {
             before = std::max(before, t);
-            if (t >= limit) return {Change::Beyond, t};
+            if (t >= limit) return kGiveUp;
         } else {
             after = std::min(after, t);
         }
         const bool speed = s.rate > kMinRate && s.rate < kMaxRate;
         const double step = way / (speed ? s.rate : kMeanRate);
-        if (!std::isfinite(step)) return {};
-        if (std::fabs(step) < (speed ? kConverged : kBand / 100)) return {Change::Found, t + step};
+        if (!std::isfinite(step)) return kGiveUp;
+        if (std::fabs(step) < (speed ? kConverged : kBand / 100)) return t + step;
         double next = t + step;
         // A step out of the bracket (far from the root) halves it instead.
         if (!(next > before && next < after))
@@ -258,7 +255,7 @@ Change FindChange(const Element &element, int current, int target, const Almanac
         t = std::min(next, limit);
         s = SampleAt(element, t, flags);
     }
-    return {};
+    return kGiveUp;
 }
 
 // Local-clock Julian day at which the element after `current` begins: the
@@ -269,25 +266,19 @@ double ScanEnd(const Element &element, int current, const AlmanacContext &contex
     const int target = current + 1 == element.count ? 0 : current + 1;
     const int flags = context.epheFlags;
     auto sampled = [&](double g) { return SampleAt(element, g, flags).index == target; };
-    const Change change = FindChange(element, current, target, context);
-    double g = 0.0;
-    if (change.kind == Change::Unknown) {
-        g = WalkGrid(element, context, sampled);
-    } else {
-        const double root = change.julianDayUT;
-        const bool beyond = change.kind == Change::Beyond;
-        double asked = std::numeric_limits<double>::quiet_NaN();
-        bool answer = false;
-        g = WalkGrid(element, context, [&](double at) {
-            if (beyond || at < root - kBand) return false;
-            if (at > root + kBand) return true;
-            if (at != asked) {
-                asked = at;
-                answer = sampled(at);
-            }
-            return answer;
-        });
-    }
+    const double root = FindChange(element, current, target, context);
+    if (std::isnan(root)) return WalkGrid(element, context, sampled) + context.timeZone / 24.0;
+    double asked = std::numeric_limits<double>::quiet_NaN();
+    bool answer = false;
+    const double g = WalkGrid(element, context, [&](double at) {
+        if (at < root - kBand) return false;
+        if (at > root + kBand) return true;
+        if (at != asked) {
+            asked = at;
+            answer = sampled(at);
+        }
+        return answer;
+    });
     return g + context.timeZone / 24.0;
 }
 

@@ -58,6 +58,7 @@ struct Moment {
     double zone;  // hours, daylight saving included
     double latitude, longitude;
     int siderealMode;  // 0: tropical
+    bool noSpeed = false;  // the flags without SEFLG_SPEED: no speed to steer by
 };
 
 // A longitude brought into [-180, 180].
@@ -68,7 +69,8 @@ double Wrapped(double longitude) {
 }
 
 // The first and last local moments of the range at both ends of the zones
-// and in both zodiacs, then random moments.
+// and in both zodiacs, then random moments, the first few of them with flags
+// that ask for no speed.
 std::vector<Moment> Moments(int count) {
     const double first = swe_julday(1929, 1, 1, 0.0, SE_GREG_CAL);
     const double last = swe_julday(2300, 12, 31, 23 + 59 / 60.0 + 59 / 3600.0, SE_GREG_CAL);
@@ -85,7 +87,8 @@ std::vector<Moment> Moments(int count) {
         if (unit(random) < 0.35 && zone + 1 <= 14) zone += 1;  // daylight saving
         const double longitude = Wrapped(zone * 15 + offset(random));
         const int m = mode(random);
-        moments.push_back({moment(random), zone, latitude(random), longitude, m > 8 ? 0 : m});
+        const bool noSpeed = moments.size() < 40;
+        moments.push_back({moment(random), zone, latitude(random), longitude, m > 8 ? 0 : m, noSpeed});
     }
     return moments;
 }
@@ -111,8 +114,9 @@ public:
     void Run(const Moment &m, bool nearToo) {
         swe_set_sid_mode(m.siderealMode > 0 ? m.siderealMode : 1, 0, 0);
         reference_.Forget();
-        const record::Zodiac zodiac{m.siderealMode > 0 ? ZODREL_FLAGS_SIDEREAL : ZODREL_FLAGS_TROPICAL,
-                                    m.siderealMode};
+        record::Zodiac zodiac{m.siderealMode > 0 ? ZODREL_FLAGS_SIDEREAL : ZODREL_FLAGS_TROPICAL,
+                              m.siderealMode};
+        if (m.noSpeed) zodiac.epheFlags &= ~SEFLG_SPEED;
         record::SetPlace(c_, {m.zone, m.longitude, m.latitude}, zodiac);
         record::SetLocalMoment(c_, m.localJulianDay);
         Zodrel_CalculateBasicInfoParameters(&c_);
@@ -160,10 +164,10 @@ private:
         if (++tally_.mismatches > 20) return end;
         char line[2 * ZODREL_TEXT_SIZE + 400];
         std::snprintf(line, sizeof line,
-                      "%s%s at local JD %.10f zone %g lat %g lon %g mode %d: end %.17g index %d "
+                      "%s%s at local JD %.10f zone %g lat %g lon %g mode %d flags %d: end %.17g index %d "
                       "\"%s\", scan %.17g index %d \"%s\"%s\n",
                       g.element.name, what, momentLocal, m.zone, m.latitude, m.longitude,
-                      m.siderealMode, found.endJulianDay, found.index, text, end, current, expected,
+                      m.siderealMode, c_.epheFlags, found.endJulianDay, found.index, text, end, current, expected,
                       inWindow ? "" : " (outside the window)");
         tally_.report += line;
         return end;
