@@ -10,10 +10,10 @@
 #include "ephemeris.h"
 #include "internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <iterator>
 #include <limits>
 
