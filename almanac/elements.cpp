@@ -2,17 +2,20 @@
 //
 // Each element is an arc of a Moon-driven angle: the elongation (tithi,
 // karana), the sum of the two longitudes (yoga) or the Moon's own longitude
-// (nakshatra). The end of the current element is found by a staged forward
-// scan of the ephemeris (hours, minutes, seconds, sixtieths of a second) and
-// kept in the element's EndTimeCache, so that the refreshes in between only
-// format the cached end.
+// (nakshatra). The end of the current element is the first sample of a staged
+// grid (hours, minutes, seconds, sixtieths of a second) that shows the next
+// element: the change is found by root finding on the ephemeris and the grid
+// walked without it but next to the root. The end is kept in the element's
+// EndTimeCache, so that the refreshes in between only format the cached end.
 #include "ephemeris.h"
 #include "internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace zodrel {
 namespace {
@@ -118,7 +121,7 @@ int CurrentIndex(const Element &element, const AlmanacContext &context) {
     return ElementIndex(element, context.sunLongitude, context.moonLongitude);
 }
 
-// ---- end-time scan -------------------------------------------------------
+// ---- end-time search -----------------------------------------------------
 
 constexpr double kStageSteps[4] = {
     0.041666666666666664,     // one hour
@@ -129,25 +132,52 @@ constexpr double kStageSteps[4] = {
 // The hourly stage spans at most three days (from the noon before the
 // moment to a two-day window); each finer stage one coarser step.
 constexpr int kStageSamples[4] = {72, 61, 61, 61};
-// The index at the UT Julian day jd, from the positions the record's flags
+
+// The element at the UT Julian day jd, from the positions the record's flags
 // ask for at that moment, taken in ephemeris time as the record's own are:
-// the scan then finds the change of the very positions the record shows.
-int SampleIndex(const Element &element, double jd, int flags) {
+// the search then finds the change of the very positions the record shows.
+// The rate (degrees a day) is the ephemeris' speed of the element's angle,
+// 0 when the flags ask for no speed.
+struct Sample {
+    int index = 0;
+    double angle = 0.0;  // brought into [0, 360)
+    double rate = 0.0;
+};
+
+Sample SampleAt(const Element &element, double jd, int flags) {
     const double et = jd + DeltaT(jd, flags);
     double xx[6] = {};
-    double sun = 0.0;
+    double sun = 0.0, sunSpeed = 0.0;
     if (element.angle != Angle::MoonLongitude) {
         CalcET(et, SE_SUN, flags, xx);
         sun = xx[0];
+        sunSpeed = xx[3];
     }
     CalcET(et, SE_MOON, flags, xx);
-    return ElementIndex(element, sun, xx[0]);
+    Sample s;
+    s.index = ElementIndex(element, sun, xx[0]);
+    s.angle = xx[0];
+    s.rate = xx[3];
+    if (element.angle == Angle::Elongation) {
+        s.angle = xx[0] - sun;
+        s.rate -= sunSpeed;
+    }
+    if (element.angle == Angle::LongitudeSum) {
+        s.angle = xx[0] + sun;
+        s.rate += sunSpeed;
+    }
+    s.angle = Reduce(s.angle);
+    return s;
 }
 
-// Local-clock Julian day at which the element after `current` begins: the
-// first sample of a 1/60-second grid that shows it.
-double ScanEnd(const Element &element, int current, const AlmanacContext &context) {
-    const int target = current + 1 == element.count ? 0 : current + 1;
+// The staged grid: from the noon before the moment, hours, then minutes,
+// seconds and sixtieths of a second, each stage passing the first sample
+// that shows the next element and backing up one of its steps for the
+// finer stage. Returns the UT Julian day of the first 1/60-second sample
+// that shows it (or the first at or past the window's end). `shows(g)` says
+// whether the sample at g shows the next element.
+template <class Shows>
+double WalkGrid(const Element &element, const AlmanacContext &context, Shows shows) {
     const double windowEnd = context.julianDayUT + element.window;
     double g = std::floor(context.julianDayUT);
     for (int stage = 0; stage < 4; ++stage) {
@@ -157,13 +187,98 @@ double ScanEnd(const Element &element, int current, const AlmanacContext &contex
         for (; k < kStageSamples[stage]; ++k) {
             g = start + k * step;
             if (!(g < windowEnd)) break;
-            if (SampleIndex(element, g, context.epheFlags) == target) break;
+            if (shows(g)) break;
         }
         if (k == kStageSamples[stage]) g = start + k * step;
         // Back to a sample that still showed an earlier index, so that the
         // finer stage passes the change again.
         if (stage < 3) g -= step;
     }
+    return g;
+}
+
+// Samples within this many days of the root are asked of the ephemeris; the
+// root itself is good to some 1e-10 day, and the 1/60-second grid is 1.9e-7.
+constexpr double kBand = 1e-8;
+// A Newton step this short leaves an error below 1e-10 day: the angle's
+// curvature is under 0.03 of its rate per day, and the ephemeris' speed
+// agrees with its positions to far better than 1e-5.
+constexpr double kConverged = 1e-5;
+constexpr int kMaxSteps = 40;
+// The slowest and fastest the angles move, degrees a day: the Moon alone
+// 11.7 to 15.4, less or plus the Sun's 0.95 to 1.02. Outside these the
+// speed is not the ephemeris' (no speed flag, or a failed call).
+constexpr double kMinRate = 10.0, kMaxRate = 17.0;
+// The elongation's mean rate, for a Newton step without a usable speed.
+constexpr double kMeanRate = 12.19;
+
+// The Moon always moves forward, by far more than the Sun, so each angle
+// grows steadily: the element before the change shows only earlier indices
+// back to the noon before the moment, and an element lasts far longer than
+// an hour, so the next one holds from the change past every sample the grid
+// takes after it. The search trusts the root only while the sample at the
+// moment shows the record's current index and the change comes before the
+// window's end; otherwise (a record whose positions are not the
+// ephemeris') it gives up and the grid is scanned in full.
+// Returns the UT Julian day of the change, or NaN when it gives up.
+double FindChange(const Element &element, int current, int target, const AlmanacContext &context) {
+    constexpr double kGiveUp = std::numeric_limits<double>::quiet_NaN();
+    const int flags = context.epheFlags;
+    const double boundary = target * element.span;
+    // Past the window's end by more than the band, a change would come after
+    // every sample the grid takes.
+    const double limit = context.julianDayUT + element.window + 2 * kBand;
+    double t = context.julianDayUT;
+    Sample s = SampleAt(element, t, flags);
+    if (s.index != current) return kGiveUp;
+    double before = t;                                         // short of the boundary
+    double after = std::numeric_limits<double>::infinity();  // past it
+    for (int i = 0; i < kMaxSteps; ++i) {
+        // The signed way to the boundary, in (-180, 180].
+        double way = boundary - s.angle;
+        if (way > 180.0) way -= 360.0;
+        if (way <= -180.0) way += 360.0;
+        if (way > 0.0) {
+            before = std::max(before, t);
+            if (t >= limit) return kGiveUp;
+        } else {
+            after = std::min(after, t);
+        }
+        const bool speed = s.rate > kMinRate && s.rate < kMaxRate;
+        const double step = way / (speed ? s.rate : kMeanRate);
+        if (!std::isfinite(step)) return kGiveUp;
+        if (std::fabs(step) < (speed ? kConverged : kBand / 100)) return t + step;
+        double next = t + step;
+        // A step out of the bracket (far from the root) halves it instead.
+        if (!(next > before && next < after))
+            next = std::isfinite(after) ? before + (after - before) / 2 : before + 1.0;
+        t = std::min(next, limit);
+        s = SampleAt(element, t, flags);
+    }
+    return kGiveUp;
+}
+
+// Local-clock Julian day at which the element after `current` begins: the
+// first sample of a 1/60-second grid that shows it. The root of the angle
+// decides every sample but those next to it, which the ephemeris decides as
+// it does for the full scan; a record the root does not fit scans them all.
+double ScanEnd(const Element &element, int current, const AlmanacContext &context) {
+    const int target = current + 1 == element.count ? 0 : current + 1;
+    const int flags = context.epheFlags;
+    auto sampled = [&](double g) { return SampleAt(element, g, flags).index == target; };
+    const double root = FindChange(element, current, target, context);
+    if (std::isnan(root)) return WalkGrid(element, context, sampled) + context.timeZone / 24.0;
+    double asked = std::numeric_limits<double>::quiet_NaN();
+    bool answer = false;
+    const double g = WalkGrid(element, context, [&](double at) {
+        if (at < root - kBand) return false;
+        if (at > root + kBand) return true;
+        if (at != asked) {
+            asked = at;
+            answer = sampled(at);
+        }
+        return answer;
+    });
     return g + context.timeZone / 24.0;
 }
 

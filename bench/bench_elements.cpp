@@ -1,12 +1,18 @@
 // End-time getters of tithi, nakshatra, yoga and karana: a cold call (cache
-// empty, the staged scan runs) beside a warm one (cache hit), in microseconds
-// per call and Swiss Ephemeris calls per call.
+// empty, the end is searched) beside a warm one (cache hit), in microseconds
+// per call and Swiss Ephemeris calls per call; then the position calls of a
+// cold end search on average over moments spread across 1929-2300, both
+// zodiacs. Goal: under 15 position calls a cold end search on average.
 #include "AlmanacRecord.h"
 #include "ephemeris.h"
 #include "zodrel.h"
 
+#include <swephexp.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -84,6 +90,39 @@ int main() {
                     cold.microseconds, cold.positionCalls, cold.otherCalls, warm.microseconds,
                     warm.positionCalls, warm.otherCalls);
     }
+
+    // Cold searches over the whole range: position calls per search.
+    const int moments = 2000;
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> when(Zodrel_GetJulianDate(1929, 1, 1, 0.0),
+                                                Zodrel_GetJulianDate(2300, 12, 31, 24.0));
+    long total[std::size(kGetters)] = {}, most[std::size(kGetters)] = {};
+    for (int i = 0; i < moments; ++i) {
+        const bool sidereal = i % 2 == 1;
+        if (sidereal) swe_set_sid_mode(1 + i / 2 % 8, 0, 0);
+        record::SetPlace(context, record::kBangalore, sidereal ? record::kLahiri : record::kTropical);
+        record::SetLocalMoment(context, when(random));
+        Zodrel_CalculateBasicInfoParameters(&context);
+        for (std::size_t g = 0; g < std::size(kGetters); ++g) {
+            char text[ZODREL_TEXT_SIZE];
+            context.*kGetters[g].cache = EndTimeCache{};
+            const long before = zodrel::CallCounts().position;
+            kGetters[g].get(&context, text);
+            const long calls = zodrel::CallCounts().position - before;
+            total[g] += calls;
+            most[g] = std::max(most[g], calls);
+        }
+    }
+    std::printf("\ncold end search over %d moments 1929-2300, both zodiacs (goal: under 15 on average)\n",
+                moments);
+    long all = 0;
+    for (std::size_t g = 0; g < std::size(kGetters); ++g) {
+        std::printf("%-26s %6.2f swe_calc on average, %ld at most\n", kGetters[g].name,
+                    static_cast<double>(total[g]) / moments, most[g]);
+        all += total[g];
+    }
+    std::printf("%-26s %6.2f swe_calc on average\n", "every element",
+                static_cast<double>(all) / (moments * std::size(kGetters)));
     Zodrel_CloseEx(&context);
     return 0;
 }

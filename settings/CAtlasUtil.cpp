@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -23,9 +24,46 @@ QString Text(const mdbtable::Field &f) { return f ? *f : QString(); }
 // Jet compares keys of a join without regard to case.
 QString JoinKey(const QString &s) { return s.toCaseFolded(); }
 
+// A fixed dictionary order, whatever the user's locale: accents and case
+// sort beside the base letter; equal names keep their table order. Each
+// name's collation key is computed once, so that a search returning the
+// whole atlas does not collate two names at every comparison. The keys
+// order as QCollator::compare does, which also puts an empty name before
+// any other, even one the collation ignores entirely.
+// Returns the rows' indices in that order.
+std::vector<std::size_t> NameOrder(const std::vector<Place> &places) {
+    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Keyed {
+        QCollatorSortKey key;
+        bool empty;
+        std::size_t row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        keyed.push_back({collator.sortKey(places[i].city), places[i].city.isEmpty(), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.empty != b.empty) return a.empty;
+        return a.key.compare(b.key) < 0;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(keyed.size());
+    for (const Keyed &k : keyed) order.push_back(k.row);
+    return order;
+}
+
+// The rows in name order as the result text.
 QString Format(const std::vector<Place> &places) {
+    qsizetype size = 0;
+    for (const Place &p : places) {
+        // The city, a separator before each further field, the row's end.
+        size += p.city.size() + static_cast<qsizetype>(std::size(p.fields)) + 1;
+        for (const QString &f : p.fields) size += f.size();
+    }
     QString out;
-    for (const Place &p : places) location::AppendRow(out, p.city, p.fields);
+    out.reserve(size);  // one allocation for the whole atlas, not a growth each few rows
+    for (std::size_t row : NameOrder(places)) location::AppendRow(out, places[row].city, places[row].fields);
     return out;
 }
 
@@ -67,11 +105,5 @@ QString CAtlasUtil::QueryLocations(QString searchText) {
     } catch (const std::filesystem::filesystem_error &e) {  // e.g. the working folder was removed
         ShowError(QString::fromLocal8Bit(e.what()));
     }
-    // A fixed dictionary order, whatever the user's locale: accents and case
-    // sort beside the base letter; equal names keep their table order.
-    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(places.begin(), places.end(),
-                     [&](const Place &a, const Place &b) { return collator.compare(a.city, b.city) < 0; });
     return Format(places);
 }

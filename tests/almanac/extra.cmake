@@ -54,3 +54,11 @@ add_test(NAME almanac_pkgconfig_user_program
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/pkgconfig_link.sh ${PROJECT_BINARY_DIR}
           ${CMAKE_CURRENT_SOURCE_DIR}/pkgconfig_user.c ${SWE_EPHE_DIR} "${ZODREL_USER_CFLAGS}")
 set_tests_properties(almanac_pkgconfig_user_program PROPERTIES DEPENDS almanac_c_header_test)
+
+# The search held against the full grid scan: 20,000 random moments, a tenth
+# of that under the sanitizers, where the scan's ephemeris calls run slower.
+if(TEVRIN_SANITIZE)
+  target_compile_definitions(almanac_test_elements_identity PRIVATE ZODREL_IDENTITY_MOMENTS=2000)
+else()
+  target_compile_definitions(almanac_test_elements_identity PRIVATE ZODREL_IDENTITY_MOMENTS=20000)
+endif()

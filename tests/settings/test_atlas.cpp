@@ -2,6 +2,8 @@
 // result text, the join, the pattern match and the order.
 #include "test_atlas_fixture.h"
 
+#include <QCollator>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +160,42 @@ TEST_F(AtlasQuery, OrderIsByNameWithEqualNamesInTableOrder) {
     QStringList order;
     for (const QString &row : Query("").split('^', Qt::SkipEmptyParts)) order << row.section('#', 0, 0);
     EXPECT_EQ(order, QStringList({"Eton", "Évry", "Zagreb"}));
+}
+
+// The order of many awkward names (case, accents, ligatures, marks the
+// collation ignores, other scripts, an empty name, repeats) held against a
+// stable sort that collates both names at each comparison.
+TEST_F(AtlasQuery, OrderOfManyNamesIsTheCollatorsComparisonOrder) {
+    const char *const pieces[] = {"a", "A", "\u00e1", "\u00c1", "e", "\u00e9", "E", "ss", "\u00df", "\u00e6",
+                                  "ae", "\u0153", "\u00f8", "o", "\u0142", "l", "\u0131", "\u0130", "i", "-",
+                                  " ", ".", "'", "1", "10", "2", "\u00ad", "\u200b", "e\u0301", "\u0436",
+                                  "\u0416", "\u03b1", "\u4eac", "z", "Z", "\u017e"};
+    std::mt19937 random(2106);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 5);
+    // The empty name after two that collate as empty: it still comes first.
+    std::vector<std::string> names = {"\u00ad", "\u200b", "", "Dublin", "dublin", "DUBLIN", "Dublin"};
+    for (int i = 0; i < 400; ++i) {
+        std::string name;
+        for (int k = length(random); k >= 0; --k) name += pieces[piece(random)];
+        names.push_back(name);
+        if (i % 50 == 0) names.push_back(name);  // a repeat: table order decides
+    }
+    std::vector<Row> rows;
+    QStringList expected;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string latitude = std::to_string(i) + "N0";
+        rows.push_back({T(names[i].c_str()), T("IN"), T(latitude.c_str()), T("77E35"), D(5.5)});
+        expected << QString::fromStdString(names[i]) + "#India#" + QString::fromStdString(latitude) + "#77E35#5.5";
+    }
+    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        return collator.compare(a.section('#', 0, 0), b.section('#', 0, 0)) < 0;
+    });
+    WriteDb({Cities(rows), WorldCountries()});
+    EXPECT_EQ(Query("").split('^', Qt::SkipEmptyParts), expected);
+    EXPECT_EQ(Query("%").split('^', Qt::SkipEmptyParts), expected);
 }
 
 TEST_F(AtlasQuery, JoinMatchesCodesWithoutCaseAndRepeatsForDuplicateCountries) {

@@ -65,13 +65,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::time_t now = std::time(nullptr);
-    jet4::Table cities{"Cities",
-                       {{"City", jet4::ColumnType::Text},
-                        {"Country", jet4::ColumnType::Text, 10},
-                        {"Latitude", jet4::ColumnType::Text, 10},
-                        {"Longitude", jet4::ColumnType::Text, 10},
-                        {"TimeZone", jet4::ColumnType::Double}},
-                       {}};
+    jet4::Table cities = jet4::AtlasCities();
     std::map<std::string, std::string> countries;
     std::map<std::string, std::optional<double>> offsets;
     int skipped = 0;
@@ -96,10 +90,7 @@ int main(int argc, char **argv) {
                                Angle(geonames_city_get_longitude(city), 'E', 'W'), *it->second});
         geonames_city_free(city);
     }
-    jet4::Table countryTable{"Countries",
-                             {{"CountryCode", jet4::ColumnType::Text, 10},
-                              {"CountryName", jet4::ColumnType::Text}},
-                             {}};
+    jet4::Table countryTable = jet4::AtlasCountries();
     for (const auto &[code, name] : countries) countryTable.rows.push_back({code, name});
     try {
         jet4::Write(argv[1], {cities, countryTable});

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -87,5 +88,21 @@ std::vector<std::uint8_t> Build(const std::vector<Table> &tables, const Options 
 // std::runtime_error when the file cannot be written.
 void Write(const std::filesystem::path &path, const std::vector<Table> &tables,
            const Options &options = {}, Layout *layout = nullptr);
+
+// The atlas' two tables as the program reads them: names and coordinates as
+// text, the zone as a Double.
+inline Table AtlasCities(std::vector<Row> rows = {}) {
+    return Table{"Cities",
+                 {{"City", ColumnType::Text},
+                  {"Country", ColumnType::Text, 10},
+                  {"Latitude", ColumnType::Text, 10},
+                  {"Longitude", ColumnType::Text, 10},
+                  {"TimeZone", ColumnType::Double}},
+                 std::move(rows)};
+}
+inline Table AtlasCountries(std::vector<Row> rows = {}) {
+    return Table{"Countries", {{"CountryCode", ColumnType::Text, 10}, {"CountryName", ColumnType::Text}},
+                 std::move(rows)};
+}
 
 }  // namespace jet4
