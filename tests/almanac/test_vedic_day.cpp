@@ -68,11 +68,12 @@ struct Day {
 
 Day DayAt(double ut, int flags, const record::Place &p) {
     double rise = Event(ut - 1.5, flags, kRise, p);
-    for (double next = Event(rise + 0.01, flags, kRise, p); next <= ut;
-         next = Event(rise + 0.01, flags, kRise, p))
+    double next = Event(rise + 0.01, flags, kRise, p);
+    while (next <= ut) {
         rise = next;
-    const double set = Event(rise, flags, kSet, p);
-    return {rise, set, Event(rise + 0.01, flags, kRise, p), CivilWeekday(rise, p.timeZone)};
+        next = Event(rise + 0.01, flags, kRise, p);
+    }
+    return {rise, Event(rise, flags, kSet, p), next, CivilWeekday(rise, p.timeZone)};
 }
 
 // Seconds of the day of "HH:MM:SS" at `at` in text, -1 when there is none.

@@ -280,8 +280,9 @@ TEST(CalculateTexts, GhatisCountFromTheSunriseThatBeganTheDay) {
             return t;
         };
         double rise = event(c.julianDayUT - 1.5, SE_CALC_RISE);
-        while (event(rise + 0.01, SE_CALC_RISE) <= c.julianDayUT)
-            rise = event(rise + 0.01, SE_CALC_RISE);
+        for (double next = event(rise + 0.01, SE_CALC_RISE); next <= c.julianDayUT;
+             next = event(rise + 0.01, SE_CALC_RISE))
+            rise = next;
         const double set = event(rise, SE_CALC_SET);
         EXPECT_NEAR(Field(texts, IDC_GHATIS_SUNRISE).toDouble(), (c.julianDayUT - rise) * 60.0,
                     0.002);
