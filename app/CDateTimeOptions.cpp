@@ -78,6 +78,7 @@ void CDateTimeOptions::CreateControls() {
     m_calDate->setFirstDayOfWeek(Qt::Monday);
     m_calDate->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     FitWeekdayHeaders(m_calDate);
+    RouteCalendarEnter(m_calDate, ok);
     PlaceControl<QGroupBox>(this, du, 0, 178, 29, 118, 119)->setTitle(QStringLiteral("Time"));
     m_timeEdit = PlaceControl<QTimeEdit>(this, du, IDC_TIME, 187, 124, 98, 15);
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -100,6 +101,20 @@ void CDateTimeOptions::CreateControls() {
 
     connect(ok, &QPushButton::clicked, this, &CDateTimeOptions::OnBnClickedOk);
     connect(cancel, &QPushButton::clicked, this, &CDateTimeOptions::reject);
+    connect(m_calDate, &QCalendarWidget::currentPageChanged, this,
+            &CDateTimeOptions::OnCalendarPageChanged);
+}
+
+void CDateTimeOptions::OnCalendarPageChanged(int year, int month) {
+    // The grid marks the same day on the new page (the last of a shorter
+    // month) but leaves the selection where it was: the selection follows
+    // the mark, as in the month calendar of the template, so that OK stores
+    // the day the grid shows. The calendar holds it to its range.
+    const QDate selected = m_calDate->selectedDate();
+    const QDate first(year, month, 1);
+    if (!selected.isValid() || !first.isValid())
+        return;
+    m_calDate->setSelectedDate(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1));
 }
 
 bool CDateTimeOptions::OnInitDialog() {

@@ -22,6 +22,8 @@ public:
     void LoadDateTimeOptions();
     void SaveDateTimeOptions();
     void OnBnClickedOk();
+    // A new month or year shown (the year box, the month list, the arrows).
+    void OnCalendarPageChanged(int year, int month);
 
     // The calendar accepts these days and no others.
     static QDate MinimumDate() { return QDate(1929, 1, 1); }

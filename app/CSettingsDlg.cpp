@@ -114,6 +114,7 @@ void CSettingsDlg::ConnectControls() {
     // activated, not currentIndexChanged: only the user's choice, never the
     // selection the data exchange makes.
     connect(m_cmbCity, &QComboBox::activated, this, &CSettingsDlg::OnSelchangeCity);
+    connect(m_cmbRefresh, &QComboBox::activated, this, &CSettingsDlg::OnSelchangeRefresh);
 }
 
 bool CSettingsDlg::OnInitDialog() {
@@ -187,10 +188,11 @@ void CSettingsDlg::LoadLocationOptions() {
     m_cmbAyanamsha->setCurrentIndex(ayanamsha >= 0 && ayanamsha < m_cmbAyanamsha->count()
                                         ? ayanamsha
                                         : -1);
-    // The interval the main window uses, or the nearest the list offers, so
-    // that OK stores 1 to 60 and never "0".
+    // The interval the main window uses, or the nearest the list offers.
+    m_strStoredTimeOut = s.GetTimeOut();
+    m_bRefreshPicked = false;
     m_cmbRefresh->setCurrentIndex(
-        std::min(RefreshIntervalSeconds(s.GetTimeOut()), kMaxRefreshSeconds) - kMinRefreshSeconds);
+        std::min(RefreshIntervalSeconds(m_strStoredTimeOut), kMaxRefreshSeconds) - kMinRefreshSeconds);
 
     m_bDST = s.GetDST() == QLatin1String("YES");
     UpdateData(false);
@@ -207,9 +209,15 @@ void CSettingsDlg::SaveLocationOptions() {
     s.m_strTimeZoneMM = m_strZoneMinutes;
     s.m_strCity = m_strCityText;
     s.m_strAyanamsha = QString::asprintf("%d", m_cmbAyanamsha->currentIndex());
-    s.m_strTimeOut = QString::asprintf(
-        "%d", std::clamp(m_cmbRefresh->currentIndex() + kMinRefreshSeconds, kMinRefreshSeconds,
-                         kMaxRefreshSeconds));
+    // A stored interval the list does not offer stays as it is, unless the
+    // user picked an entry: the list only shows the nearest one.
+    const int stored = BoundedAtoi(m_strStoredTimeOut);
+    if (m_bRefreshPicked || (stored >= kMinRefreshSeconds && stored <= kMaxRefreshSeconds))
+        s.m_strTimeOut = QString::asprintf(
+            "%d", std::clamp(m_cmbRefresh->currentIndex() + kMinRefreshSeconds, kMinRefreshSeconds,
+                             kMaxRefreshSeconds));
+    else
+        s.m_strTimeOut = m_strStoredTimeOut;
     s.m_strLongitudeZone = m_strLongDir;
     s.m_strLatitudeZone = m_strLatDir;
     s.m_strTimeZoneZone = m_strZoneDir;
@@ -230,6 +238,8 @@ void CSettingsDlg::OnOK() {
     UpdateData(true);
     done(IDOK);
 }
+
+void CSettingsDlg::OnSelchangeRefresh() { m_bRefreshPicked = true; }
 
 void CSettingsDlg::OnSearch() {
     UpdateData(true);

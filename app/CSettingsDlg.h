@@ -31,6 +31,8 @@ public:
     void OnBnClickedOk();
     void OnSearch();
     void OnSelchangeCity();
+    // The user picked a refresh interval (the same one included).
+    void OnSelchangeRefresh();
 
     // Members as the data exchange fills them.
     QString m_strLongDeg;
@@ -47,6 +49,10 @@ public:
     QString m_strRefreshText;
     QString m_strCityText;
     QString m_strQueryResult;
+    // TimeOut as the dialog found it, and whether the user has picked an
+    // interval since.
+    QString m_strStoredTimeOut;
+    bool m_bRefreshPicked = false;
 
     // The help text's closing address of a public gazetteer.
     static const char *const kAtlasAddress;

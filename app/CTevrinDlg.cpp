@@ -22,6 +22,7 @@
 #include "ControlIds.h"
 #include "MessageBox.h"
 #include "RefreshInterval.h"
+#include "WindowPlacement.h"
 
 // The icons are compiled into the library; a static library's resources must
 // be registered by hand, or the linker drops them.
@@ -185,6 +186,8 @@ void CTevrinDlg::ConnectMessageMap() {
     command(ID_TRAY_EXIT, &CTevrinDlg::OnTrayExit);
     command(ID_DATE_TIME_OPTIONS, &CTevrinDlg::OnDateTimeOptions);
     command(ID_TRAY_DATE_TIME_OPTIONS, &CTevrinDlg::OnTrayDateTimeOptions);
+    // Not in the map: the watch over the tray while the window is hidden.
+    connect(&m_trayWatch, &QTimer::timeout, this, &CTevrinDlg::OnTrayWatch);
 }
 
 int CTevrinDlg::DoModal() {
@@ -202,6 +205,7 @@ int CTevrinDlg::DoModal() {
     hide();
     // Whatever way the run ended, nothing refreshes after it.
     m_record.Stop();
+    m_trayWatch.stop();
     OnDestroy();
     return m_nModalResult;
 }
@@ -246,11 +250,10 @@ bool CTevrinDlg::OnInitDialog() {
     m_nid.setContextMenu(nullptr);
     m_nid.show();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Before the first show the frame is not known yet: its corner goes where
+    // the window's would, and the window manager puts the frame there.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(PlaceOnWorkArea(frameGeometry().size(), screen->availableGeometry()));
 
     m_bMantraVisible = false;
     m_pMantraLine->hide();

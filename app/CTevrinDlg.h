@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -112,6 +113,10 @@ public:
     void OnExit();
     void OnTrayExit();
     void OnClose();
+    // While the window is hidden to the tray: a tray that is gone (its host
+    // ended) leaves no way back, so the window comes back by itself, with any
+    // dialog that runs un-minimised; the init step runs once no dialog does.
+    void OnTrayWatch();
     // The menu item of a command id (menu bar or tray menu), or null.
     QAction *Command(int id) const;
     // The tray menu's one popup, whose items the tray icon opens.
@@ -129,6 +134,10 @@ public:
     CFont *m_pSmallFont = nullptr;
 
     QMenuBar *m_pMenuBar = nullptr;
+    // Runs while the window is hidden to the tray, and until the init step
+    // after the tray went away has run.
+    QTimer m_trayWatch;
+    static constexpr int kTrayWatchMs = 500;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -149,6 +158,7 @@ private:
     // Commands (CTevrinDlgCommands.cpp).
     void BuildMenus();
     void ShowWindowShown();
+    void HideToTray();
     // Un-minimises, shows and raises the modal top and the dialogs under it
     // down to this window, and gives top the focus.
     void BringDialogsBack(QWidget *top);
@@ -167,4 +177,5 @@ private:
     QEventLoop *m_pModalLoop = nullptr;
     int m_nModalResult = 0;
     bool m_bEndRequested = false;
+    bool m_bInitAfterTrayLoss = false;
 };

@@ -105,9 +105,40 @@ void CTevrinDlg::OnSysCommand(unsigned nID) {
             BringDialogsBack(dialog);
             return;
         }
-        hide();
-        m_record.Stop();
+        HideToTray();
     }
+}
+
+void CTevrinDlg::HideToTray() {
+    hide();
+    m_record.Stop();
+    m_trayWatch.start(kTrayWatchMs);
+}
+
+void CTevrinDlg::OnTrayWatch() {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog == this)
+        dialog = nullptr;
+    if (!m_bInitAfterTrayLoss) {
+        if (isVisible()) {
+            // Back through the tray (or a way of its own): nothing to watch.
+            m_trayWatch.stop();
+            return;
+        }
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        m_bInitAfterTrayLoss = true;
+        ShowWindowShown();
+        if (dialog)
+            BringDialogsBack(dialog);
+    }
+    // The init step waits for the dialog's end, as it does for a tray click.
+    if (dialog)
+        return;
+    m_bInitAfterTrayLoss = false;
+    m_trayWatch.stop();
+    InitializeDisplay();
+    RefreshDisplay();
 }
 
 void CTevrinDlg::changeEvent(QEvent *event) {

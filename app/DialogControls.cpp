@@ -4,16 +4,17 @@
 #include "MessageBox.h"
 
 #include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QShowEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -66,24 +67,6 @@ void CModalDialog::showEvent(QShowEvent *event) {
 
 void SetDialogModality(QDialog *dialog) {
     dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-}
-
-void CModalDialog::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // The calendar's year box sets the year on Enter and passes the key
-        // on; it must not reach the default button as well. A spin box of the
-        // dialog's own (the time box) has no Enter action: there Enter is OK.
-        bool inSpinBox = false;
-        for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget()) {
-            if (qobject_cast<QAbstractSpinBox *>(w))
-                inSpinBox = true;
-            else if (inSpinBox && qobject_cast<QCalendarWidget *>(w)) {
-                event->accept();
-                return;
-            }
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CModalDialog::reject() { done(IDCANCEL); }
@@ -217,6 +200,45 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// Watches a calendar and its day grid for Enter.
+class CalendarEnterFilter : public QObject {
+public:
+    CalendarEnterFilter(QCalendarWidget *calendar, QWidget *days, QPushButton *defaultButton)
+        : QObject(calendar), m_days(days), m_defaultButton(defaultButton) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        // At the calendar itself the key comes up from a part that left it
+        // unhandled, such as the year box that has just taken its year.
+        event->accept();
+        if (watched == m_days && m_defaultButton)
+            m_defaultButton->click();
+        return true;
+    }
+
+private:
+    QWidget *m_days;
+    QPointer<QPushButton> m_defaultButton;
+};
+
+}  // namespace
+
+void RouteCalendarEnter(QCalendarWidget *calendar, QPushButton *defaultButton) {
+    // The day grid is the calendar's one item view.
+    auto *days = calendar->findChild<QAbstractItemView *>();
+    auto *filter = new CalendarEnterFilter(calendar, days, defaultButton);
+    calendar->installEventFilter(filter);
+    if (days)
+        days->installEventFilter(filter);
+}
 
 void LetClosingClickAct(QComboBox *combo) {
     // The list's popup window, made with the view.

@@ -35,9 +35,8 @@ void SetDialogModality(QDialog *dialog);
 
 // A modal dialog as the class library runs one: DoModal returns IDOK or
 // IDCANCEL, OnInitDialog runs once when the dialog is first shown, and Esc,
-// the close box and reject() end it with IDCANCEL. Enter in the calendar's
-// year box only takes the typed year; elsewhere, the time box included, it
-// presses the default button.
+// the close box and reject() end it with IDCANCEL. Enter presses the default
+// button (see RouteCalendarEnter for a month calendar).
 class CModalDialog : public QDialog {
 public:
     explicit CModalDialog(QWidget *parent = nullptr) : QDialog(parent) { SetDialogFrame(this); }
@@ -50,7 +49,6 @@ public:
 protected:
     virtual bool OnInitDialog() { return true; }
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
@@ -122,7 +120,16 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 };
 
+class QCalendarWidget;
 class QComboBox;
+class QPushButton;
+
+// Enter in a month calendar of a dialog. Its day grid has no Enter action of
+// its own: there Enter presses defaultButton, with the day the grid shows
+// selected. Its year box takes the typed year on Enter and then lets the key
+// go on, by when the box is hidden and the focus has moved elsewhere: the key
+// stops at the calendar and never reaches the default button.
+void RouteCalendarEnter(QCalendarWidget *calendar, QPushButton *defaultButton);
 
 // Writing a combo box's text the way the class library's data exchange does:
 // select the first item that begins with text, case-insensitively (an empty

@@ -88,11 +88,12 @@ wait_until() {
   done
 }
 
-# Xvfb on a display it picks itself, then openbox as window manager, waited
-# for until it has taken the screen. Exports DISPLAY and QT_QPA_PLATFORM.
+# start_desktop [WIDTHxHEIGHT]: Xvfb (1280x1024 unless given) on a display it
+# picks itself, then openbox as window manager, waited for until it has taken
+# the screen. Exports DISPLAY and QT_QPA_PLATFORM.
 start_desktop() {
   trap end_started EXIT INT TERM
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
   PIDS="$PIDS $!"
   wait_until 100 "Xvfb did not start" test -s "$OUT/display" || { cat "$OUT/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -n 1 "$OUT/display")"
@@ -200,4 +201,19 @@ activate_window() {
 }
 is_active_window() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]
+}
+
+# frame_corner ID: prints "X Y" of the top-left corner of the window
+# manager's frame around ID (the window's own corner less the frame extents).
+frame_corner() {
+  _abs=$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
+  _ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  [ -n "$_ext" ] || return 1
+  set -- $_abs $_ext
+  echo "$(($1 - $3)) $(($2 - $5))"
+}
+
+# work_area: prints "X Y WIDTH HEIGHT" of the window manager's work area.
+work_area() {
+  xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',' | awk '{ print $1, $2, $3, $4 }'
 }

@@ -1,6 +1,7 @@
 // The date and time options dialog on the offscreen platform: what the stored
 // texts open it on, what OK stores, that Cancel writes nothing, and where
-// Enter is OK (the time box, a check box) and where it is not (the calendar).
+// Enter is OK (the time box, the day grid, a check box) and where it is not
+// (the calendar's year box).
 #include "ControlIds.h"
 #include "CDateTimeOptions.h"
 #include "CGlobalSettings.h"
@@ -64,6 +65,14 @@ protected:
         g_GlobalSettings.m_strUserTime = QString::fromLatin1(time);
         g_GlobalSettings.m_strUseUserDateTime = QString::fromLatin1(useUser);
         g_GlobalSettings.m_strUseLMT = QString::fromLatin1(useLmt);
+    }
+
+    // The setting holds value, in memory and in the settings file.
+    static void ExpectSaved(QString CGlobalSettings::*member, const char *value) {
+        EXPECT_EQ(g_GlobalSettings.*member, QLatin1String(value));
+        CGlobalSettings reread;
+        LoadSettings(reread);
+        EXPECT_EQ(reread.*member, QLatin1String(value));
     }
 
     static void ClickOk(const QWidget &dlg) {
@@ -203,6 +212,33 @@ TEST_F(DateTimeDlgTest, ChoicesOfTheUserAreStored) {
     EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QStringLiteral("1"));
 }
 
+// A new page selects the same day there, the last of a shorter month, within
+// the range: OK stores the day the grid marks.
+TEST_F(DateTimeDlgTest, TheSelectionFollowsThePage) {
+    struct PageCase {
+        const char *stored;
+        const char *button;  // Qt's name of the calendar's arrow
+        const char *saved;
+    };
+    const PageCase cases[] = {
+        {"2024-01-31", "qt_calendar_nextmonth", "2024-02-29"},
+        {"2023-03-31", "qt_calendar_prevmonth", "2023-02-28"},
+        {"2024-07-15", "qt_calendar_nextmonth", "2024-08-15"},
+        {"1929-01-20", "qt_calendar_prevmonth", "1929-01-20"},
+        {"2300-12-31", "qt_calendar_nextmonth", "2300-12-31"},
+    };
+    for (const auto &c : cases) {
+        Store(c.stored, "06:00:00", "1", "0");
+        CDateTimeOptions dlg;
+        dlg.show();
+        auto *arrow = Calendar(dlg)->findChild<QWidget *>(QLatin1String(c.button));
+        ASSERT_NE(arrow, nullptr) << c.button;
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        ClickOk(dlg);
+        EXPECT_EQ(g_GlobalSettings.m_strUserDate, QLatin1String(c.saved)) << c.stored;
+    }
+}
+
 TEST_F(DateTimeDlgTest, TheCalendarRefusesDaysOutsideItsRange) {
     CDateTimeOptions dlg;
     dlg.show();
@@ -242,7 +278,7 @@ struct EnterCase {
     std::function<void(CDateTimeOptions &)> check;  // after Enter
 };
 
-TEST_F(DateTimeDlgTest, EnterInTheCalendarStaysThereAndElsewhereIsOk) {
+TEST_F(DateTimeDlgTest, EnterInTheYearBoxStaysThereAndElsewhereIsOk) {
     const EnterCase cases[] = {
         {"year box",
          [](CDateTimeOptions &dlg) -> QWidget * {
@@ -259,6 +295,7 @@ TEST_F(DateTimeDlgTest, EnterInTheCalendarStaysThereAndElsewhereIsOk) {
          false,
          [](CDateTimeOptions &dlg) {
              EXPECT_EQ(Calendar(dlg)->yearShown(), 2040);
+             EXPECT_EQ(Calendar(dlg)->selectedDate(), QDate(2040, 5, 7));
              EXPECT_FALSE(Calendar(dlg)->findChild<QSpinBox *>("qt_calendar_yearedit")->isVisible());
          }},
         // The time box has no Enter of its own: Enter is OK, with the time
@@ -271,12 +308,7 @@ TEST_F(DateTimeDlgTest, EnterInTheCalendarStaysThereAndElsewhereIsOk) {
              return Time(dlg);
          },
          true,
-         [](CDateTimeOptions &) {
-             EXPECT_EQ(g_GlobalSettings.m_strUserTime, QStringLiteral("19:00:00"));
-             CGlobalSettings reread;
-             LoadSettings(reread);
-             EXPECT_EQ(reread.m_strUserTime, QStringLiteral("19:00:00"));
-         }},
+         [](CDateTimeOptions &) { ExpectSaved(&CGlobalSettings::m_strUserTime, "19:00:00"); }},
         {"day cells",
          [](CDateTimeOptions &dlg) -> QWidget * {
              auto *days = Calendar(dlg)->findChild<QWidget *>("qt_calendar_calendarview");
@@ -284,8 +316,9 @@ TEST_F(DateTimeDlgTest, EnterInTheCalendarStaysThereAndElsewhereIsOk) {
              QTest::keyClick(days, Qt::Key_Right);
              return days;
          },
-         false,
-         [](CDateTimeOptions &dlg) { EXPECT_EQ(Calendar(dlg)->selectedDate(), QDate(2024, 5, 8)); }},
+         // The grid has no Enter of its own either: OK, with the day it shows.
+         true,
+         [](CDateTimeOptions &) { ExpectSaved(&CGlobalSettings::m_strUserDate, "2024-05-08"); }},
         {"check box", [](CDateTimeOptions &dlg) -> QWidget * {
              UseLmt(dlg)->setFocus();
              return UseLmt(dlg);
@@ -301,6 +334,8 @@ TEST_F(DateTimeDlgTest, EnterInTheCalendarStaysThereAndElsewhereIsOk) {
         CDateTimeOptions dlg;
         dlg.show();
         dlg.activateWindow();
+        // Active, so that focus moves as on a desktop when the year box hides.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg)) << c.name;
         QWidget *target = c.focus(dlg);
         ASSERT_NE(target, nullptr) << c.name;
         QTest::keyClick(target, Qt::Key_Return);

@@ -9,7 +9,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "ControlIds.h"
@@ -76,7 +75,7 @@ TEST_F(InitStep, FixedMomentRefreshesOnceAndStartsNoTimer) {
     EXPECT_EQ(dlg.FieldText(IDC_STANDARD_TIME), "typed");
 }
 
-TEST_F(InitStep, RefreshIntervalIsKeptAsStoredWithinTheTimersRangeAndTheDialogStoresOneToSixty) {
+TEST_F(InitStep, RefreshIntervalIsKeptAsStoredWithinTheTimersRangeAndAnUntouchedDialogKeepsIt) {
     struct Case {
         const char *timeOut;
         int seconds;         // the interval in use
@@ -84,12 +83,15 @@ TEST_F(InitStep, RefreshIntervalIsKeptAsStoredWithinTheTimersRangeAndTheDialogSt
     };
     // Read the atoi way, then at least 1 (a 0 ms timer would keep a core
     // busy) and at most 2147483, the most whole seconds whose milliseconds
-    // an int holds; above 60 as stored, while the dialog offers 1 to 60.
+    // an int holds; above 60 as stored, while the dialog offers 1 to 60. An
+    // interval the dialog offers it stores as its entry; any other, left
+    // untouched, as it was.
     const Case cases[] = {
-        {"0", 1, "1"},       {"", 1, "1"},          {"abc", 1, "1"},          {"NaN", 1, "1"},
-        {"-5", 1, "1"},      {"1", 1, "1"},         {"7x", 7, "7"},           {" 60", 60, "60"},
-        {"61", 61, "60"},    {"120", 120, "60"},    {"600", 600, "60"},       {"2147483", 2147483, "60"},
-        {"2147484", 2147483, "60"}, {"99999999999", 2147483, "60"}, {"-99999999999", 1, "1"},
+        {"0", 1, "0"},       {"", 1, ""},           {"abc", 1, "abc"},        {"NaN", 1, "NaN"},
+        {"-5", 1, "-5"},     {"1", 1, "1"},         {"7x", 7, "7"},           {" 60", 60, "60"},
+        {"61", 61, "61"},    {"120", 120, "120"},   {"600", 600, "600"},      {"2147483", 2147483, "2147483"},
+        {"2147484", 2147483, "2147484"}, {"99999999999", 2147483, "99999999999"},
+        {"-99999999999", 1, "-99999999999"},
     };
     for (const Case &c : cases) {
         StoreSettings([&](CGlobalSettings &s) { s.m_strTimeOut = c.timeOut; });
@@ -101,8 +103,8 @@ TEST_F(InitStep, RefreshIntervalIsKeptAsStoredWithinTheTimersRangeAndTheDialogSt
         EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * c.seconds) << c.timeOut;
         EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QLatin1String(c.timeOut));  // kept as stored
 
-        // The Location dialog's OK, nothing touched, stores the interval in
-        // use or the nearest it offers, and the next init step runs at that.
+        // The Location dialog's OK, nothing touched: the next init step runs
+        // at the same interval.
         {
             CSettingsDlg settings;
             settings.show();
@@ -112,7 +114,7 @@ TEST_F(InitStep, RefreshIntervalIsKeptAsStoredWithinTheTimersRangeAndTheDialogSt
         LoadSettings(reread);
         EXPECT_EQ(reread.m_strTimeOut, QLatin1String(c.stored)) << c.timeOut;
         dlg.InitializeDisplay();
-        EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * std::atoi(c.stored)) << c.timeOut;
+        EXPECT_EQ(dlg.m_record.Timer().interval(), 1000 * c.seconds) << c.timeOut;
         dlg.m_record.Timer().stop();
     }
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();

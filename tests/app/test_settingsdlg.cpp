@@ -163,7 +163,8 @@ TEST_F(SettingsDlgTest, OpensOnTheDefaults) {
 }
 
 // A stored list setting selects its item by position and OK stores the
-// position selected; what lies outside the list selects as the list allows.
+// position selected; what lies outside the list selects as the list allows,
+// and an interval the list does not offer is stored back as it was.
 TEST_F(SettingsDlgTest, StoredListSettingsSelectAndSaveByPosition) {
     struct StoredListCase {
         int id;
@@ -173,16 +174,19 @@ TEST_F(SettingsDlgTest, StoredListSettingsSelectAndSaveByPosition) {
         const char *savedValue;  // what OK stores
     };
     const StoredListCase cases[] = {
-        // The refresh interval: 1 to 60 seconds, anything else the nearest.
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "0", 0, "1"},
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "-4", 0, "1"},
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "x", 0, "1"},
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "", 0, "1"},
+        // The refresh interval: 1 to 60 seconds; anything else shows the
+        // nearest and, untouched, is stored back unchanged.
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "0", 0, "0"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "-4", 0, "-4"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "x", 0, "x"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "", 0, ""},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "1", 0, "1"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "7", 6, "7"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, " 07s", 6, "7"},
         {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "60", 59, "60"},
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "61", 59, "60"},
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "120", 59, "60"},
-        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "99999999999", 59, "60"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "61", 59, "61"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "120", 59, "120"},
+        {IDC_REFRESH, &CGlobalSettings::m_strTimeOut, "99999999999", 59, "99999999999"},
         // The ayanamsha: its position, nothing selected outside the list.
         {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "0", 0, "0"},
         {IDC_AYANAMSHA, &CGlobalSettings::m_strAyanamsha, "1", 1, "1"},
@@ -201,6 +205,49 @@ TEST_F(SettingsDlgTest, StoredListSettingsSelectAndSaveByPosition) {
         ClickOk(dlg);
         EXPECT_EQ(dlg.result(), IDOK);
         EXPECT_EQ(g_GlobalSettings.*c.member, QLatin1String(c.savedValue));
+    }
+}
+
+// A refresh interval the user picks is stored, also the entry shown for a
+// stored interval the list does not offer, and also after a change of place.
+TEST_F(SettingsDlgTest, APickedRefreshIntervalIsStored) {
+    enum class Pick { Up, ListShown, ListFirst, None };
+    struct PickCase {
+        const char *stored;
+        Pick pick;
+        const char *saved;
+    };
+    const PickCase cases[] = {
+        {"120", Pick::Up, "59"},      {"120", Pick::ListShown, "60"},
+        {"120", Pick::ListFirst, "1"}, {"0", Pick::ListShown, "1"},
+        {"7", Pick::Up, "6"},         {"120", Pick::None, "120"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored \"" << c.stored << "\", pick " << int(c.pick));
+        g_GlobalSettings.SetDefaults();
+        g_GlobalSettings.m_strTimeOut = QString::fromLatin1(c.stored);
+        CSettingsDlg dlg;
+        dlg.show();
+        QComboBox *list = Combo(dlg, IDC_REFRESH);
+        // What a user who only changes the place does.
+        Combo(dlg, IDC_CITY)->setEditText(QStringLiteral("Elsewhere"));
+        if (c.pick == Pick::Up) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Up);
+        } else if (c.pick != Pick::None) {
+            // Through the open list, with Enter on the entry.
+            list->showPopup();
+            QAbstractItemView *view = list->view();
+            view->setCurrentIndex(view->model()->index(c.pick == Pick::ListFirst ? 0 : list->currentIndex(), 0));
+            QTest::keyClick(view, Qt::Key_Return);
+            EXPECT_FALSE(view->isVisible());
+        }
+        ClickOk(dlg);
+        EXPECT_EQ(g_GlobalSettings.m_strTimeOut, QLatin1String(c.saved));
+        EXPECT_EQ(g_GlobalSettings.m_strCity, QStringLiteral("Elsewhere"));
+        CGlobalSettings reread;
+        LoadSettings(reread);
+        EXPECT_EQ(reread.m_strTimeOut, QLatin1String(c.saved));
     }
 }
 

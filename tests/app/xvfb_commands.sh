@@ -18,6 +18,11 @@
 #   minimised through the window manager comes back with a click, a
 #   double-click or a right-click on the tray icon, which opens no menu, and
 #   the dialog still works: OK saves, Cancel does not;
+#   Enter in the calendar's year box takes the typed year and ends nothing,
+#   Esc then writes nothing; Enter in its day grid is OK with the day chosen;
+#   the tray host ended while the window is hidden (and again while a tray
+#   dialog is minimised): the window (and the dialog) come back; a new tray
+#   host gets the icon back;
 #   the close box writes the settings and ends; Enter, Esc, the menu-bar Exit
 #   and the tray Exit end without writing; without a tray host minimising
 #   only minimises and the window comes back.
@@ -296,6 +301,69 @@ else
   fail "the date and time dialog did not open"
 fi
 
+note "Enter in the calendar's year box takes the year and ends nothing; Esc then writes nothing"
+calendar_state() { st | sed -n 's/^calendar //p' | head -n 1; }
+calpart_centre() {
+  st | awk -v p="$1" '$1 == "calpart" && $2 == p { print int($3 + $5 / 2), int($4 + $6 / 2); exit }'
+}
+# year_box_done YEAR: the year box has closed on YEAR, or the dialog is gone.
+year_box_done() { lacks "^modal " || has "^calendar $1 [0-9-]* 0$"; }
+# open_date_time: the menu bar's date and time dialog, on screen and active,
+# its window id in M.
+open_date_time() {
+  open_more_item $MENU_DATE_TIME
+  wait_has "^modal .* Date & Time Options$" 30 || return 1
+  M=$(modal_id)
+  dialog_on_screen "$M"
+  activate_window "$M"
+}
+cp "$RUN/Tevrin.settings" "$OUT/settings.before-year"
+if open_date_time; then
+  click_at "$(calpart_centre yearbutton)"
+  wait_has "^calendar 2024 [0-9-]* 1$" 30 || fail "a click on the year did not open the year box"
+  xdotool key ctrl+a
+  xdotool type --delay 40 2027
+  xdotool key Return
+  wait_until 50 "" year_box_done 2027 || fail "Enter left the year box open ($(calendar_state))"
+  if has "^modal $M "; then
+    has "^calendar 2027 2027-05-07 0$" || fail "the calendar does not show and select the typed year ($(calendar_state))"
+    picture "$M" "$OUT/datetime-year.png"
+    cmp -s "$OUT/settings.before-year" "$RUN/Tevrin.settings" || fail "Enter in the year box wrote the settings"
+    activate_window "$M"
+    xdotool key Escape
+    wait_not "^modal " 30 || fail "Esc did not end the date and time dialog after the year box"
+  else
+    fail "Enter in the year box ended the date and time dialog"
+  fi
+  cmp -s "$OUT/settings.before-year" "$RUN/Tevrin.settings" || fail "the year box's dialog changed the settings"
+  expect "^timer 1 1000" "no timer after the year box's dialog"
+else
+  fail "the date and time dialog did not open for the year box"
+fi
+
+note "Enter in the calendar's day grid is OK with the day it shows selected"
+if open_date_time; then
+  click_at "$(calpart_centre days)"
+  wait_has "^focus qt_calendar_calendarview$" 30 || fail "a click on the day grid did not focus it"
+  before=$(calendar_state)
+  xdotool key Right
+  wait_until 30 "" eval '[ "$(calendar_state)" != "$before" ]' || fail "Right did not move the selection"
+  read -r _ DAY _ <<<"$(calendar_state)"
+  xdotool key Return
+  if wait_not "^modal " 30; then
+    grep -q "<UserDate>$DAY</UserDate>" "$RUN/Tevrin.settings" ||
+      fail "Enter in the day grid did not store $DAY: $(grep -o '<UserDate>[^<]*' "$RUN/Tevrin.settings")"
+    expect "^timer 1 1000" "no timer after the day grid's OK"
+  else
+    fail "Enter in the day grid did not end the date and time dialog"
+    activate_window "$M"
+    xdotool key Escape
+    wait_not "^modal " 30
+  fi
+else
+  fail "the date and time dialog did not open for the day grid"
+fi
+
 note "the about box"
 open_more_item $MENU_ABOUT
 if wait_has "^modal .* About Tevrin$" 30; then
@@ -484,6 +552,47 @@ tray_trap $TRAY_LOCATION "Settings...." single $OK search_nowhere
 xdotool mousemove --sync $TRAY click --repeat 2 --delay 120 1
 expect "visible 1 minimized 0" "the double-click did not show the window after the tray dialogs"
 expect "^timer 1 1000" "no timer after the tray dialogs"
+
+note "the tray host going away brings the hidden window back, and a tray dialog with it"
+xdotool windowminimize "$W"
+expect "visible 0" "the window did not hide to the tray before the tray host went"
+stop_tray_host
+wait_until 50 "" is_viewable "$W" || fail "the window stayed hidden after the tray host went"
+expect "visible 1 minimized 0" "the window is not back in its normal state"
+expect "^timer 1 1000" "no timer after the window came back"
+expect "prepared 1" "no record after the window came back"
+note "a tray host comes back: so does the icon"
+start_tray_host
+wait_until 50 "" tray_icon_embedded || fail "the icon did not come back with the tray host"
+xdotool windowminimize "$W"
+expect "visible 0" "the window did not hide to the new tray host"
+# shellcheck disable=SC2086
+xdotool mousemove --sync $(tray_centre) click 3
+if wait_has "^menu $TRAY_DATE_TIME " 30; then
+  click_at "$(centre menu $TRAY_DATE_TIME)"
+  if wait_has "^modal .* Date & Time Options$" 30; then
+    D=$(modal_id)
+    dialog_on_screen "$D"
+    xdotool windowminimize "$D"
+    wait_until 30 "" nothing_viewable "$W" "$D" || fail "the minimised tray dialog stayed on screen"
+    stop_tray_host
+    wait_until 50 "" is_viewable "$D" || fail "the tray dialog stayed minimised after the tray host went"
+    wait_until 50 "" is_viewable "$W" || fail "the window stayed hidden under the tray dialog"
+    has "^modal $D " || fail "the tray host's going ended the dialog"
+    activate_window "$D"
+    xdotool key Escape
+    wait_not "^modal " 30 || fail "Esc did not end the tray dialog that came back"
+    expect "visible 1 minimized 0" "the window is not shown after the tray dialog"
+    expect "^timer 1 1000" "no timer after the tray dialog that came back"
+  else
+    fail "the tray's Date & Time Options opened no dialog"
+  fi
+else
+  fail "no tray menu on the new tray host"
+fi
+start_tray_host
+wait_until 50 "" tray_icon_embedded || fail "the icon did not come back with the second tray host"
+activate_window "$W"
 press Escape
 wait_end "Esc after the tray dialogs"
 

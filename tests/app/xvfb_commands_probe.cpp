@@ -12,6 +12,9 @@
 //   text <id> <text>                   (its edits and lists)
 //   items <id> <count> <popup shown 0|1> (its lists)
 //   checked <id> <0|1>                 (its check boxes)
+//   calendar <year shown> <selected yyyy-MM-dd> <year box open 0|1>
+//   calpart <yearbutton|days> <x> <y> <w> <h> (the calendar's year and day grid)
+//   focus <object name>                (the focus widget of the modal)
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
@@ -20,6 +23,7 @@
 // The xdotool script reads it to find where to click and what happened.
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "ControlIds.h"
@@ -66,6 +71,25 @@ QByteArray Rect(const QRect &r) {
 
 QRect GlobalRect(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+// The calendar's state and where its year button and day grid are. The parts
+// are Qt's own children, found by the names Qt gives them.
+QByteArray CalendarLines(const QCalendarWidget &calendar) {
+    const auto *yearBox = calendar.findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    QByteArray out = "calendar " + QByteArray::number(calendar.yearShown()) + ' ' +
+                     calendar.selectedDate().toString(Qt::ISODate).toUtf8() + ' ' +
+                     QByteArray::number(int(yearBox && yearBox->isVisible())) + "\n";
+    const struct {
+        const char *part;
+        const char *name;
+    } parts[] = {{"yearbutton", "qt_calendar_yearbutton"}, {"days", "qt_calendar_calendarview"}};
+    for (const auto &p : parts) {
+        const auto *w = calendar.findChild<QWidget *>(QLatin1String(p.name));
+        if (w && w->isVisible())
+            out += QByteArray("calpart ") + p.part + ' ' + Rect(GlobalRect(w)) + "\n";
+    }
+    return out;
+}
+
 QByteArray Report(CTevrinDlg &dlg) {
     QByteArray out;
     out += "window " + QByteArray::number(quint64(dlg.winId())) + " visible " +
@@ -99,7 +123,11 @@ QByteArray Report(CTevrinDlg &dlg) {
                        QByteArray::number(int(combo->view()->isVisible())) + "\n";
             } else if (auto *check = qobject_cast<QCheckBox *>(control))
                 out += "checked " + QByteArray::number(id) + ' ' + QByteArray::number(int(check->isChecked())) + "\n";
+            else if (auto *calendar = qobject_cast<QCalendarWidget *>(control))
+                out += CalendarLines(*calendar);
         }
+        if (QWidget *focus = modal->focusWidget())
+            out += "focus " + focus->objectName().toUtf8() + "\n";
     }
     for (QWidget *top : QApplication::topLevelWidgets()) {
         auto *menu = qobject_cast<QMenu *>(top);

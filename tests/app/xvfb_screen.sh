@@ -1,0 +1,82 @@
+#!/bin/bash
+# The main window on screens smaller than it, on a real X desktop (Xvfb,
+# openbox, trayer): at 800x600, and at 1280x800 with QT_FONT_DPI=192 (the
+# window twice its size). The window manager's frame must start inside the
+# work area, so that the title bar and the "More" menu can be reached; in a
+# direction where the frame is larger than the work area it starts at the
+# work area's edge and extends to the right or below. Ends each run with Esc.
+# Logs go to BUILD/xvfb-screen/<run>.
+#   xvfb_screen.sh BUILD_DIR PROBE_EXECUTABLE
+set -u
+BUILD=$(cd "$1" && pwd)
+PROBE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+. "$ROOT/tools/desktop.sh"
+
+need_tools Xvfb openbox trayer xdotool xwininfo xprop import
+unset DBUS_SESSION_BUS_ADDRESS
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$ROOT/tests/app/lsan-desktop.supp"
+
+FAILS=0
+fail() { echo "FAIL ($RUN_NAME): $*"; FAILS=$((FAILS + 1)); }
+
+# corner_placed ID: the frame's corner is known and lies as the header says.
+corner_placed() {
+  local fx fy ax ay aw ah w h
+  read -r fx fy <<<"$(frame_corner "$1")" || return 1
+  [ -n "$fx" ] || return 1
+  read -r ax ay aw ah <<<"$(work_area)"
+  read -r w h <<<"$(frame_size "$1")"
+  PLACED="frame at $fx,$fy size ${w}x$h, work area $ax,$ay ${aw}x$ah"
+  [ "$fx" -ge "$ax" ] && [ "$fx" -lt $((ax + aw)) ] && [ "$fy" -ge "$ay" ] && [ "$fy" -lt $((ay + ah)) ] || return 1
+  if [ "$w" -gt "$aw" ]; then [ "$fx" -eq "$ax" ] || return 1; fi
+  if [ "$h" -gt "$ah" ]; then [ "$fy" -eq "$ay" ] || return 1; fi
+}
+# frame_size ID: "WIDTH HEIGHT" of the window with its frame.
+frame_size() {
+  local w h l r t b
+  read -r w h <<<"$(window_size "$1")"
+  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
+  echo $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))
+}
+
+# screen_run NAME WIDTHxHEIGHT [VAR=value...]: one run of the probe on a
+# desktop of that size, with the environment given.
+screen_run() {
+  RUN_NAME=$1
+  local size=$2
+  shift 2
+  OUT="$BUILD/xvfb-screen/$RUN_NAME"
+  RUN="$OUT/run"
+  prepare_run_folder
+  write_settings_file UserDate=2024-05-07 UseUserDateTime=1
+  start_desktop "$size"
+  start_tray_host
+  start_in_run "$OUT/tevrin.log" "$OUT/tevrin.log" env "$@" "$PROBE" "$OUT/probe.txt"
+  local tevrin=$STARTED window=""
+  if wait_until 300 "" test -s "$OUT/probe.txt"; then
+    window=$(sed -n 's/^window //p' "$OUT/probe.txt")
+  fi
+  if [ -z "$window" ]; then
+    fail "the window never came up"
+    cat "$OUT/tevrin.log"
+  else
+    PLACED="no frame"
+    wait_until 50 "" corner_placed "$window" || fail "$PLACED"
+    echo "-- $RUN_NAME: $PLACED"
+    picture root "$OUT/desktop.png"
+    end_with_escape "$window" "$tevrin" 100 || fail "Esc did not end Tevrin"
+  fi
+  end_started
+  PIDS=""
+}
+
+screen_run 800x600 800x600
+screen_run 1280x800-dpi192 1280x800 QT_FONT_DPI=192
+
+if [ "$FAILS" -eq 0 ]; then
+  echo "xvfb screen test passed: pictures in $BUILD/xvfb-screen"
+  exit 0
+fi
+echo "xvfb screen test: $FAILS failure(s)"
+exit 1
