@@ -87,9 +87,9 @@ constexpr double kReach = 3.0;
 // The day that holds the moment: the sunrise that began it, the sunset
 // after that sunrise and the next sunrise, each a Julian day of the Sun
 // itself. Between sunrises at most two days apart the day is theirs (a
-// civil date may then hold two sunrises or none). Where no sunrise comes
-// within a day of a local midnight, either side, that midnight begins a day
-// (polar day and night, days of 24 hours from midnight). A sunset missing
+// civil date may then hold two sunrises or none). Between sunrises further
+// apart (polar day and night, and their edges) every local midnight begins
+// a day as well, so no day there lasts more than 24 hours. A sunset missing
 // before the next sunrise is taken at the first local midnight at or after
 // the sunrise: a day begun at midnight has no daytime.
 struct Day {
@@ -131,23 +131,12 @@ Day DayOf(const AlmanacContext &c) {
         return {first, SetOrMidnight(set, first, last, c.timeZone), last};
     }
 
-    // Polar: a midnight with no sunrise within a day of it (NaN: none).
-    auto polarMidnight = [&](double m) { return !(m - rise <= 1.0) && !(next - m <= 1.0); };
+    // Polar: every local midnight between the sunrises begins a day.
     const double m0 = NextLocalMidnight(t, c.timeZone) - 1.0;  // at or before the moment
-    Day day{RealEvent(rise, c.timeZone), {}, RealEvent(next, c.timeZone)};
-    for (const double m : {m0, m0 - 1.0}) {
-        if (!(m <= rise) && polarMidnight(m)) {
-            day.rise = Midnight(m);
-            break;
-        }
-    }
-    for (const double m : {m0 + 1.0, m0 + 2.0}) {
-        if (!(m >= next) && polarMidnight(m)) {
-            day.next = Midnight(m);
-            break;
-        }
-    }
-    if (day.rise.julianDay != rise) set = sun.After(day.rise.julianDay, day.next.julianDay, kSetFlags);
+    Day day{rise >= m0 ? RealEvent(rise, c.timeZone) : Midnight(m0), {},
+            next <= m0 + 1.0 ? RealEvent(next, c.timeZone) : Midnight(m0 + 1.0)};
+    if (day.rise.julianDay != rise)
+        set = sun.After(day.rise.julianDay, day.next.julianDay, kSetFlags);
     day.set = SetOrMidnight(set, day.rise, day.next, c.timeZone);
     return day;
 }

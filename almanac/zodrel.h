@@ -217,10 +217,10 @@ ZODREL_API void Zodrel_GetDMSZodiacString(double eclipticLongitude, char *text);
  * The day runs between real Sun events: sunriseJulianDay is the last
  * sunrise at or before the moment, the tables' last entries the first one
  * after it, their sunset entry the first sunset between (so a civil date
- * may hold two sunrises or none). Where no sunrise comes within a day of a
- * local midnight, either side (polar day or night), that midnight begins a
- * day and reads 24:00; a sunset missing before the next sunrise is taken at
- * the first local midnight at or after the sunrise. About 3 rise and set
+ * may hold two sunrises or none). Between sunrises more than two days
+ * apart (polar day or night, and their edges) every local midnight begins a
+ * day as well and reads 24:00; a sunset missing before the next sunrise
+ * is taken at the first local midnight at or after the sunrise. About 3 rise and set
  * searches by day, 4 at night, more in polar day and night. */
 ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context);
 /* Days by which the Sun's upper meridian transit follows 12:00 of the
@@ -239,7 +239,7 @@ ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double alt
                                    double *setHours, double *riseJulianDay, int epheFlags);
 /* Hours since the sunrise that began the record's day, from its
  * sunriseJulianDay to julianDayUT: never below 0, and past 24 where that
- * day is longer. *daytimeHours (skipped when null) receives the hours from
+ * day is longer (up to two days). *daytimeHours (skipped when null) receives the hours from
  * that sunrise to the sunset after it (0 where the day has no daytime).
  * On the clock of that sunrise the moment is sunrise + the result and the
  * sunset sunrise + *daytimeHours, as the ghati functions take them. A record

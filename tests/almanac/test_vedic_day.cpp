@@ -142,9 +142,9 @@ protected:
         sunlist::Day day = sunlist::DayAt(now, zodiac.epheFlags, p);
         const bool known = day.known();
         if (!known) {
-            // Polar day or night, or its edge: a day that no sunrise begins
-            // or ends within two days begins or ends at local midnight, never
-            // past the sunrises there are.
+            // Polar day or night, or its edge: between sunrises more than
+            // two days apart days begin at local midnight too, never past
+            // the sunrises there are.
             for (const double event : {rise, next}) {
                 const double midnight = sunlist::MidnightAtOrBefore(event + kSecond, p.timeZone);
                 EXPECT_TRUE(std::fabs(event - midnight) < kSecond ||
@@ -154,7 +154,7 @@ protected:
             }
             EXPECT_FALSE(rise < day.rise - kSecond) << std::fixed << day.rise;
             EXPECT_FALSE(next > day.nextRise + kSecond) << std::fixed << day.nextRise;
-            EXPECT_LE(next - rise, 2.0);
+            EXPECT_LE(next - rise, 1.0 + kSecond);
             // The spans below then divide the record's own day.
             day = {rise, set, next};
         } else {
