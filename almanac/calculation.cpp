@@ -37,17 +37,108 @@ struct SunEvent {
     double clockHours; // local clock, (0, 24]
 };
 
+SunEvent RealEvent(double julianDay, double timeZone) {
+    return {julianDay, ToClockHours(zodrel::HourOfDay(julianDay) + timeZone)};
+}
+
+// A local midnight stands in for a missing Sun event: 24:00 exactly.
+SunEvent Midnight(double julianDay) { return {julianDay, 24.0}; }
+
+// The first Sun event of `searchFlags` after jdUT that Swiss Ephemeris
+// finds (it looks a little over a day ahead); NaN where it finds none.
+double SearchOnce(double jdUT, int epheFlags, int searchFlags, const double geopos[3]) {
+    double result[10] = {};
+    int rc = zodrel::RiseTrans(jdUT, SE_SUN, epheFlags, searchFlags, geopos, result);
+    return rc == 0 && std::isfinite(result[0]) && result[0] > jdUT ? result[0] : NAN;
+}
+
 // First Sun event of `searchFlags` after jdUT. Where the Sun does not rise or
 // set within the search (polar day or night) Swiss Ephemeris finds nothing;
 // the event is then taken at the next local midnight (24:00 exactly), so
 // that the day still divides into ordered, finite boundaries.
 SunEvent FindSunEvent(double jdUT, int epheFlags, int searchFlags, const double geopos[3],
                       double timeZone) {
-    double result[10] = {};
-    int rc = zodrel::RiseTrans(jdUT, SE_SUN, epheFlags, searchFlags, geopos, result);
-    if (rc == 0 && std::isfinite(result[0]) && result[0] > jdUT)
-        return {result[0], ToClockHours(zodrel::HourOfDay(result[0]) + timeZone)};
-    return {NextLocalMidnight(jdUT, timeZone), 24.0};
+    const double t = SearchOnce(jdUT, epheFlags, searchFlags, geopos);
+    return std::isnan(t) ? Midnight(NextLocalMidnight(jdUT, timeZone)) : RealEvent(t, timeZone);
+}
+
+// The Sun events of one place, searched as UT Julian days.
+struct SunSearch {
+    double geopos[3];
+    int epheFlags;
+
+    // The first event after `from` that comes before `until`, searched a day
+    // at a time past Swiss Ephemeris' reach; NaN when there is none.
+    double After(double from, double until, int searchFlags) const {
+        for (double start = from; start < until; start += 1.0) {
+            const double t = SearchOnce(start, epheFlags, searchFlags, geopos);
+            if (!std::isnan(t)) return t < until ? t : NAN;
+        }
+        return NAN;
+    }
+};
+
+// Real sunrises are at most this far apart (days) where the Sun rises and
+// sets every day; a wider gap is polar day or night, or its edge.
+constexpr double kWidestDay = 2.0;
+// The searches reach this far (days) from the moment either way.
+constexpr double kReach = 3.0;
+
+// The day that holds the moment: the sunrise that began it, the sunset
+// after that sunrise and the next sunrise, each a Julian day of the Sun
+// itself. Between sunrises at most two days apart the day is theirs (a
+// civil date may then hold two sunrises or none). Between sunrises further
+// apart (polar day and night, and their edges) every local midnight begins
+// a day as well, so no day there lasts more than 24 hours. A sunset missing
+// before the next sunrise is taken at the first local midnight at or after
+// the sunrise: a day begun at midnight has no daytime.
+struct Day {
+    SunEvent rise, set, next;
+};
+
+SunEvent SetOrMidnight(double set, const SunEvent &rise, const SunEvent &next, double timeZone) {
+    if (set >= rise.julianDay && set < next.julianDay) return RealEvent(set, timeZone);
+    const double midnight =
+        rise.clockHours == 24.0 ? rise.julianDay : NextLocalMidnight(rise.julianDay, timeZone);
+    return midnight < next.julianDay ? Midnight(midnight) : next;
+}
+
+Day DayOf(const AlmanacContext &c) {
+    const double t = c.julianDayUT;
+    const SunSearch sun{{c.longitude, c.latitude, c.altitude}, c.epheFlags};
+    const double next = sun.After(t, t + kReach, kRiseFlags);
+
+    // The last sunrise at or before the moment: first searched from one day
+    // and one hour before the next one, else from three days back; then
+    // forward while another one follows a sunset before the moment.
+    double rise = sun.After((std::isnan(next) ? t : next) - 1.0 - 1.0 / 24, t + kReach, kRiseFlags);
+    if (!(rise <= t)) rise = sun.After(t - kReach, t + kReach, kRiseFlags);
+    double set = NAN;
+    const double setUntil = std::isnan(next) ? t + kReach : next;
+    for (int step = 0; rise <= t && step < 8; ++step) {
+        set = sun.After(rise, setUntil, kSetFlags);
+        if (set > t) break;
+        const double later = sun.After(std::isnan(set) ? rise + 1.0 / 1440 : set, t + kReach,
+                                       kRiseFlags);
+        if (!(later <= t)) break;
+        rise = later;
+    }
+    if (!(rise <= t)) rise = NAN;
+    if (!(set > rise)) set = NAN;  // the steps ran out before this sunrise's sunset
+
+    if (next - rise <= kWidestDay) {
+        const SunEvent first = RealEvent(rise, c.timeZone), last = RealEvent(next, c.timeZone);
+        return {first, SetOrMidnight(set, first, last, c.timeZone), last};
+    }
+
+    // Polar: every local midnight between the sunrises begins a day.
+    const double m0 = NextLocalMidnight(t, c.timeZone) - 1.0;  // at or before the moment
+    Day day{rise >= m0 ? RealEvent(rise, c.timeZone) : Midnight(m0), {},
+            next <= m0 + 1.0 ? RealEvent(next, c.timeZone) : Midnight(m0 + 1.0)};
+    if (day.rise.julianDay != rise)
+        set = sun.After(day.rise.julianDay, day.next.julianDay, kSetFlags);
+    day.set = SetOrMidnight(set, day.rise, day.next, c.timeZone);
+    return day;
 }
 
 // Weekday of a local-clock Julian day, 0 = Monday: day 0 is Monday
@@ -60,21 +151,9 @@ int WeekdayOf(double localJulianDay) {
     return static_cast<int>(w) % 7;
 }
 
-void BuildTables(AlmanacContext &c) {
-    const double d = zodrel::HoursSinceSunrise(c);
-    const double s = c.julianDayUT - d / 24.0;  // this day's sunrise
-    const double m = s - c.sunrise / 24.0;       // 00:00 local of that date
-    double ss = m + c.sunset / 24.0;             // its sunset
-    double n = m + c.nextSunrise / 24.0 + 1.0;   // the next sunrise
-    // Clock hours lose the date: a sunset after local midnight (far north in
-    // summer time, or a zone far from the place's meridian) reads smaller
-    // than the sunrise, and after a sunrise at midnight (read as 24) the
-    // next one falls two dates on. Whole days put the three back in order,
-    // the next sunrise after the moment.
-    if (ss < s) ss += 1.0;
-    if (n <= c.julianDayUT) n += 1.0;
-    if (n < ss) n += 1.0;
-
+// The three boundary tables laid between the day's Sun events.
+void BuildTables(AlmanacContext &c, const Day &day) {
+    const double s = day.rise.julianDay, ss = day.set.julianDay, n = day.next.julianDay;
     // BuildHoraTable: 12 day horas, 12 night horas.
     for (int k = 0; k < 12; ++k) c.horaTable[k] = s + k * (ss - s) / 12.0;
     for (int k = 0; k <= 12; ++k) c.horaTable[12 + k] = ss + k * (n - ss) / 12.0;
@@ -106,22 +185,26 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
         std::snprintf(c.planetText[body], ZODREL_TEXT_SIZE, "%s", line);
 }
 
-double HoursSinceSunrise(const AlmanacContext &c) {
-    double d = c.localTime - c.sunrise;
-    if (d < 0.0) d += 24.0;
-    // The clock difference is exact but knows no date: on a day whose sunrise
-    // comes later on the clock than the last one, the clock passes the last
-    // sunrise's time before the Sun is up. The whole days come from the
-    // Julian day of that sunrise, where the record holds one that agrees
-    // with the clock time of the sunrise and lies within days of the moment.
-    // (A record cleared or written by hand holds 0 there.)
+DayHours HoursOfDay(const AlmanacContext &c) {
+    // The clock differences are exact but know no date.
+    DayHours hours{c.localTime - c.sunrise, c.sunset - c.sunrise,
+                   c.nextSunrise + 24.0 - c.sunrise};
+    if (hours.sinceSunrise < 0.0) hours.sinceSunrise += 24.0;
+    if (hours.sunset < 0.0) hours.sunset += 24.0;
+    // A calculated record holds the Julian day of its sunrise, at or before
+    // the moment and agreeing with the clock time of the sunrise (a record
+    // cleared or written by hand holds 0 there), and its tables begin there.
     const double elapsed = (c.julianDayUT - c.sunriseJulianDay) * 24.0;
-    const double days = std::round((elapsed - d) / 24.0);
     const double kSecond = 1.0 / 3600.0;
-    if (c.sunriseJulianDay != 0.0 && days >= 0.0 && days <= 2.0 &&
-        std::fabs(elapsed - d - 24.0 * days) < kSecond)
-        d += 24.0 * days;
-    return d;
+    if (c.sunriseJulianDay != 0.0 && elapsed > -kSecond && elapsed < 72.0 &&
+        std::fabs(std::remainder(elapsed - hours.sinceSunrise, 24.0)) < kSecond) {
+        hours.sinceSunrise = std::max(elapsed, 0.0);
+        if (c.kaalaTable != nullptr && c.kaalaTable[0] == c.sunriseJulianDay) {
+            hours.sunset = (c.kaalaTable[8] - c.sunriseJulianDay) * 24.0;
+            hours.nextSunrise = (c.kaalaTable[16] - c.sunriseJulianDay) * 24.0;
+        }
+    }
+    return hours;
 }
 
 int PadaOf(double longitude, int nakshatra) {
@@ -211,33 +294,14 @@ ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context) {
     c.trueLocalTime =
         c.lmtMode != 0 ? c.localTime : zodrel::HourOfDay(c.julianDayLocal - offset);
 
-    // The first sunrise after the moment, then the one that began the day,
-    // searched from one day and one hour before that next sunrise.
-    double unusedSet = 0.0;
-    Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, c.julianDayUT, c.timeZone,
-                       &c.nextSunrise, &unusedSet, &c.sunriseJulianDay, c.epheFlags);
-    const double next = c.sunriseJulianDay;
-    Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, next - 1.0 - 1.0 / 24, c.timeZone,
-                       &c.sunrise, &c.sunset, &c.sunriseJulianDay, c.epheFlags);
-    // Far from the equator the sunrise can move by more than that hour from
-    // one day to the next, and the search lands on the next sunrise again.
-    // Then look a day further back and step forward to the last sunrise
-    // before the moment.
-    if (c.sunriseJulianDay > c.julianDayUT) {
-        double from = next - 2.0 - 1.0 / 24;
-        for (int step = 0; step < 3; ++step) {
-            double rise = 0.0, set = 0.0, riseJulianDay = 0.0;
-            Zodrel_GetSunriset(c.longitude, c.latitude, c.altitude, from, c.timeZone, &rise, &set,
-                               &riseJulianDay, c.epheFlags);
-            if (riseJulianDay > c.julianDayUT) break;
-            c.sunrise = rise;
-            c.sunset = set;
-            c.sunriseJulianDay = riseJulianDay;
-            from = riseJulianDay;
-        }
-    }
+    // The day's Sun events; every table and day-bound field reads them.
+    const Day day = DayOf(c);
+    c.sunriseJulianDay = day.rise.julianDay;
+    c.sunrise = day.rise.clockHours;
+    c.sunset = day.set.clockHours;
+    c.nextSunrise = day.next.clockHours;
 
-    BuildTables(c);
+    BuildTables(c, day);
     CalculatePlanets(c);
     c.weekday = WeekdayOf(c.julianDayLocal);
     c.vedicWeekday = Zodrel_GetVedicWeekday(context);
@@ -275,6 +339,15 @@ ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double alt
     if (setHours) *setHours = set.clockHours;
 }
 
+/** Hours since the sunrise that began the record's day and, through
+ *  daytimeHours, from that sunrise to the sunset after it (see zodrel.h). */
+ZODREL_API double Zodrel_GetHoursSinceSunrise(const AlmanacContext *context,
+                                              double *daytimeHours) {
+    const zodrel::DayHours hours = context ? zodrel::HoursOfDay(*context) : zodrel::DayHours{};
+    if (daytimeHours) *daytimeHours = hours.sunset;
+    return hours.sinceSunrise;
+}
+
 /** Weekday of the record's julianDayLocal, 0 = Monday .. 6 = Sunday; it
  *  changes at local midnight. 0 for a null record. */
 ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context) {
@@ -294,7 +367,7 @@ ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context) {
     const double sunrise = c.sunrise >= 24.0 ? 0.0 : c.sunrise;
     // The sunrise's clock time on the current date's clock, in whole days
     // back from the current date.
-    const double sunriseOnTodaysClock = c.localTime - zodrel::HoursSinceSunrise(c);
+    const double sunriseOnTodaysClock = c.localTime - zodrel::HoursOfDay(c).sinceSunrise;
     const double daysBack = std::round((sunrise - sunriseOnTodaysClock) / 24.0);
     return WeekdayOf(c.julianDayLocal - daysBack);
 }

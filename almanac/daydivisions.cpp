@@ -127,13 +127,10 @@ ZODREL_API void Zodrel_GetHora(AlmanacContext *context, char *text) {
 
 ZODREL_API void Zodrel_GetKaala(AlmanacContext *context, char *text) {
     if (!zodrel::BeginText(context, text)) return;
-    // Day or night counted from the day's sunrise: before a sunrise that
-    // comes later on the clock than the last one the clock has passed the
-    // last sunrise's time, and a sunset after local midnight reads smaller
-    // than the sunrise, yet neither moment is day.
-    double dayLength = context->sunset - context->sunrise;
-    if (dayLength < 0.0) dayLength += 24.0;
-    const bool daytime = zodrel::HoursSinceSunrise(*context) < dayLength;
+    // Day or night counted from the day's sunrise: a sunset after local
+    // midnight reads smaller than the sunrise on the clock.
+    const zodrel::DayHours hours = zodrel::HoursOfDay(*context);
+    const bool daytime = hours.sinceSunrise < hours.sunset;
     const double jd = context->julianDayUT;
     // By day a moment outside every day part falls to the first night part.
     const int i = daytime ? FindPart(context->kaalaTable, 0, 7, jd, 8)
@@ -144,11 +141,10 @@ ZODREL_API void Zodrel_GetKaala(AlmanacContext *context, char *text) {
 
 ZODREL_API void Zodrel_GetMuhurta(AlmanacContext *context, char *text) {
     if (!zodrel::BeginText(context, text)) return;
-    // The name follows the clock hours since sunrise, the end the table; near
-    // a boundary the two may differ by one.
-    const double sinceSunrise = zodrel::HoursSinceSunrise(*context);
-    const double dayLength = context->nextSunrise + 24.0 - context->sunrise;
-    const double part = std::floor(sinceSunrise / dayLength * 30.0);
+    // The name follows the hours since sunrise, the end the table; near a
+    // boundary the two may differ by one.
+    const zodrel::DayHours hours = zodrel::HoursOfDay(*context);
+    const double part = std::floor(hours.sinceSunrise / hours.nextSunrise * 30.0);
     // Sun events that are not the moment's can put the quotient outside the
     // day: keep the nearest muhurta (NaN counts as the first).
     const int n = part >= 29.0 ? 29 : (part >= 0.0 ? static_cast<int>(part) : 0);

@@ -50,12 +50,16 @@ double Reduce(double angle);
 //                                                        (elements.cpp)
 int NakshatraOf(double longitude);
 
-// Hours since the sunrise that began the day: localTime - sunrise, with
-// whole days taken from sunriseJulianDay where that agrees with `sunrise`
-// and lies within days of the moment (so it may pass 24), else 24 added when
-// negative.
-//                                                        (calculation.cpp)
-double HoursSinceSunrise(const AlmanacContext &context);
+// The day in progress in hours from the sunrise that began it: since that
+// sunrise, to the sunset after it and to the next sunrise. A calculated
+// record gives them from its Julian days (its sunriseJulianDay, and the
+// tables' sunset and last entries), so they may pass 24; a record written
+// by hand, without sunriseJulianDay, from the clock hours alone, 24 added
+// where a difference is negative.                        (calculation.cpp)
+struct DayHours {
+    double sinceSunrise, sunset, nextSunrise;
+};
+DayHours HoursOfDay(const AlmanacContext &context);
 
 // Pada 1-4 of a longitude inside nakshatra `nakshatra`, clamped (NaN reads 1).
 //                                                        (calculation.cpp)

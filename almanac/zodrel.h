@@ -103,11 +103,13 @@ typedef struct AlmanacContext {
     double siderealTime;   /* local sidereal time, hours [0, 24) */
     double lagnaLongitude; /* ascendant, degrees; written by the caller only */
     int lmtMode;           /* input: 0 = zone time, 1 = local mean time */
-    double trueLocalTime;  /* local apparent solar time (clock time in LMT mode), hours */
+    double trueLocalTime;  /* clock less the offset of the date's solar transit from 12:00
+                              (clock time in LMT mode), hours */
     double sunrise;        /* local clock hours of the sunrise that began the day, (0, 24] */
     double sunset;         /* local clock hours of the sunset after it, (0, 24] */
     double nextSunrise;    /* local clock hours of the first sunrise after the moment, (0, 24] */
-    double sunriseJulianDay; /* UT Julian day of the current day's sunrise */
+    double sunriseJulianDay; /* UT Julian day of the current day's sunrise, at or before
+                                the moment */
     double sunLongitude;     /* degrees [0, 360), tropical or sidereal per epheFlags */
     double moonLongitude;
     double marsLongitude;
@@ -181,7 +183,13 @@ ZODREL_API void Zodrel_GetHMS(double hours, int *hour, int *minute, int *second)
  * when negative, times 2.5. sunsetHours is not read. */
 ZODREL_API double Zodrel_GetGhatisSinceSunRise(double nowHours, double sunriseHours,
                                                double sunsetHours);
-/* Ghatis since sunset; 0 from sunrise to sunset. */
+/* Ghatis since sunset: 0 while sunriseHours <= nowHours < sunsetHours,
+ * else (now - sunset) hours, 24 added when negative, times 2.5. The three
+ * must be read on one clock: where the sunset falls after local midnight,
+ * pass it 24 hours later (on the clock of the sunrise's date) and the
+ * moment likewise once that midnight has passed, as sunrise +
+ * Zodrel_GetHoursSinceSunrise gives them; the clock readings alone put the
+ * sunset before the sunrise and count the whole daytime as night. */
 ZODREL_API double Zodrel_GetGhatisSinceSunSet(double nowHours, double sunriseHours,
                                               double sunsetHours);
 /* Ascendant in degrees [0, 360) of the UT moment and place (Regiomontanus
@@ -205,7 +213,15 @@ ZODREL_API void Zodrel_GetDMSZodiacString(double eclipticLongitude, char *text);
  * the same). Reads timeZone, longitude, latitude, altitude, year, month,
  * day, epheFlags, localTime, lmtMode. Caches and lagnaLongitude stay.
  * Inputs that are not usable (see Errors above) clear every output. Does
- * nothing on a record that is not prepared. */
+ * nothing on a record that is not prepared.
+ * The day runs between real Sun events: sunriseJulianDay is the last
+ * sunrise at or before the moment, the tables' last entries the first one
+ * after it, their sunset entry the first sunset between (so a civil date
+ * may hold two sunrises or none). Between sunrises more than two days
+ * apart (polar day or night, and their edges) every local midnight begins a
+ * day as well and reads 24:00; a sunset missing before the next sunrise
+ * is taken at the first local midnight at or after the sunrise. About 3 rise and set
+ * searches by day, 4 at night, more in polar day and night. */
 ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context);
 /* Days by which the Sun's upper meridian transit follows 12:00 of the
  * local clock on the current date (positive when later), searched from the
@@ -221,6 +237,17 @@ ZODREL_API double Zodrel_GetLMTOffset(double longitude, double latitude, double 
 ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double altitude,
                                    double julianDayUT, double timeZone, double *riseHours,
                                    double *setHours, double *riseJulianDay, int epheFlags);
+/* Hours since the sunrise that began the record's day, from its
+ * sunriseJulianDay to julianDayUT: never below 0, and past 24 where that
+ * day is longer (up to two days). *daytimeHours (skipped when null) receives the hours from
+ * that sunrise to the sunset after it (0 where the day has no daytime).
+ * On the clock of that sunrise the moment is sunrise + the result and the
+ * sunset sunrise + *daytimeHours, as the ghati functions take them. A record
+ * written by hand whose sunriseJulianDay is not that of `sunrise` (0, say)
+ * gives the clock differences: localTime - sunrise and sunset - sunrise,
+ * each with 24 added when negative. 0 for a null record. */
+ZODREL_API double Zodrel_GetHoursSinceSunrise(const AlmanacContext *context,
+                                              double *daytimeHours);
 /* Weekday of the record's julianDayLocal, 0 = Monday .. 6 = Sunday; it
  * changes at local midnight. 0 for a null record. */
 ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context);
@@ -228,8 +255,9 @@ ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context);
  * 6 = Sunday: the weekday of the civil date on whose local clock that
  * sunrise fell (from the sunrise itself on, the new day holds). Reads
  * julianDayUT, julianDayLocal, localTime, sunrise and sunriseJulianDay; in a
- * record whose sunriseJulianDay is not within a few days of the moment, the
- * day before while localTime is short of sunrise. 0 for a null record. */
+ * record whose sunriseJulianDay is not that of `sunrise` at most three days
+ * before the moment, the day before while localTime is short of sunrise.
+ * 0 for a null record. */
 ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context);
 
 /* ---- panchanga elements ------------------------------------------------- */
@@ -267,7 +295,14 @@ ZODREL_API void Zodrel_GetYoga(AlmanacContext *context, char *text);
  * "Vanija2 (Ve) till 14:03: 5". Uses and refreshes karanaEnd. */
 ZODREL_API void Zodrel_GetKarana(AlmanacContext *context, char *text);
 
-/* ---- day divisions ------------------------------------------------------ */
+/* ---- day divisions ------------------------------------------------------
+ * They read the record's day as the calculation leaves it: the boundary
+ * tables, laid from sunriseJulianDay through the sunset to the next sunrise,
+ * and vedicWeekday. The kalams and the hora read the tables and
+ * vedicWeekday; the kaala (day or night) and the muhurta (its name) read
+ * sunriseJulianDay as well, through Zodrel_GetHoursSinceSunrise: in a record
+ * written by hand without it, the clock hours sunrise, sunset and
+ * nextSunrise decide instead. */
 /* Lord of vedicWeekday, e.g. "Moon" for Monday. */
 ZODREL_API void Zodrel_GetVedicWeekLord(AlmanacContext *context, char *text);
 /* Rahu kalam of the vedic day, "hh:mm:ss to hh:mm:ss" local clock: the

@@ -2,7 +2,6 @@
 
 #include <swephexp.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,21 +57,15 @@ QString Line(TextBuffer &buffer, auto &&write) {
     return Widen(buffer);
 }
 
-// The moment on the clock of the day's sunrise: localTime, or localTime + 24
-// once the date has changed since that sunrise. The ghati counts see clock
-// hours only, and on a day whose sunrise comes later on the clock than the
-// last one the clock passes the last sunrise's time before the Sun is up;
-// the record's Julian day of that sunrise tells the two apart.
-double ClockSinceSunrise(const AlmanacContext &context) {
-    const double elapsed = (context.julianDayUT - context.sunriseJulianDay) * 24.0;
-    const double days = std::round((context.sunrise + elapsed - context.localTime) / 24.0);
-    return std::fabs(days) <= 3.0 ? context.localTime + 24.0 * days : context.localTime;
-}
-
-// A sunset after local midnight reads smaller than the sunrise: on the
-// sunrise's clock it comes a day later.
-double SunsetOnSunriseClock(const AlmanacContext &context) {
-    return context.sunset < context.sunrise ? context.sunset + 24.0 : context.sunset;
+// The moment and the day's sunset on the clock of the day's sunrise, as the
+// ghati counts take them: past 24 once local midnight has passed since it.
+struct SunriseClock {
+    double now, sunset;
+};
+SunriseClock OnSunriseClock(const AlmanacContext &context) {
+    double daytime = 0.0;
+    const double since = Zodrel_GetHoursSinceSunrise(&context, &daytime);
+    return {context.sunrise + since, context.sunrise + daytime};
 }
 
 // The texts of the fields, one function a field.
@@ -102,15 +95,15 @@ QString ClockTime(AlmanacContext &context, TextBuffer &buffer) {
 }
 
 QString GhatisSinceSunrise(AlmanacContext &context, TextBuffer &buffer) {
-    const double ghatis = Zodrel_GetGhatisSinceSunRise(ClockSinceSunrise(context), context.sunrise,
-                                                       SunsetOnSunriseClock(context));
+    const SunriseClock clock = OnSunriseClock(context);
+    const double ghatis = Zodrel_GetGhatisSinceSunRise(clock.now, context.sunrise, clock.sunset);
     std::snprintf(buffer, sizeof buffer, "%02.3f", ghatis);
     return Widen(buffer);
 }
 
 QString GhatisSinceSunset(AlmanacContext &context, TextBuffer &buffer) {
-    const double ghatis = Zodrel_GetGhatisSinceSunSet(ClockSinceSunrise(context), context.sunrise,
-                                                      SunsetOnSunriseClock(context));
+    const SunriseClock clock = OnSunriseClock(context);
+    const double ghatis = Zodrel_GetGhatisSinceSunSet(clock.now, context.sunrise, clock.sunset);
     if (!(ghatis > 0.0))  // NaN as well
         return QStringLiteral("------");
     std::snprintf(buffer, sizeof buffer, "%02.3f", ghatis);

@@ -4,6 +4,7 @@
 // built here from sunrises and sunsets that Swiss Ephemeris' own rise search
 // finds, apart from the record, and against civil weekdays from std::chrono.
 #include "AlmanacFixture.h"
+#include "SunriseList.h"
 #include "zodrel.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@
 namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;  // days
-
-// Disc centre on the true horizon, no refraction: the sunrise the day starts at.
-constexpr int kRise = SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
-constexpr int kSet = SE_CALC_SET | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
+using sunlist::kRise;
 
 // Day lords from Sunday, and the descending order of the spheres that the
 // horas run through.
@@ -41,12 +39,7 @@ int ChaldeanIndex(const char *lord) {
 }
 
 double Event(double fromUT, int flags, int search, const record::Place &p) {
-    double geopos[3] = {p.longitude, p.latitude, 0.0};
-    double t = 0.0;
-    char error[AS_MAXCH] = {};
-    const int rc = swe_rise_trans(fromUT, SE_SUN, nullptr, flags, search, geopos, 0.0, 0.0, &t,
-                                  error);
-    return rc == 0 ? t : NAN;
+    return sunlist::EventAfter(fromUT, fromUT + 2.0, flags, search, p);
 }
 
 // Sunday-based weekday of the civil date on which a UT moment falls in the zone.
@@ -57,23 +50,6 @@ int CivilWeekday(double ut, double timeZone) {
     using namespace std::chrono;
     const year_month_day date{year{y}, month{unsigned(m)}, day{unsigned(d)}};
     return int(weekday{sys_days{date}}.c_encoding());
-}
-
-// The day in progress at a UT moment: the last sunrise at or before it, the
-// sunset and the sunrise after that.
-struct Day {
-    double rise, set, nextRise;
-    int weekday;  // from Sunday
-};
-
-Day DayAt(double ut, int flags, const record::Place &p) {
-    double rise = Event(ut - 1.5, flags, kRise, p);
-    double next = Event(rise + 0.01, flags, kRise, p);
-    while (next <= ut) {
-        rise = next;
-        next = Event(rise + 0.01, flags, kRise, p);
-    }
-    return {rise, Event(rise, flags, kSet, p), next, CivilWeekday(rise, p.timeZone)};
 }
 
 // Seconds of the day of "HH:MM:SS" at `at` in text, -1 when there is none.
@@ -121,20 +97,12 @@ protected:
         PreparedRecord::SetUp();
     }
 
-    // The record at a UT moment, checked field by field against the model.
-    void ExpectDayOf(const record::Place &p, const record::Zodiac &zodiac, double ut) {
-        record::SetPlace(c, p, zodiac);
-        record::SetLocalMoment(c, ut + p.timeZone / 24.0);
-        Zodrel_CalculateBasicInfoParameters(&c);
-        const Day day = DayAt(c.julianDayUT, zodiac.epheFlags, p);
-        ASSERT_TRUE(std::isfinite(day.rise) && std::isfinite(day.set) &&
-                    std::isfinite(day.nextRise));
-        const int w = day.weekday;
-
+    // The vaaram, its lord, the kalams and the lord of hora `horaIndex` of a
+    // day whose sunrises are known.
+    void ExpectWeekdayOf(const sunlist::Day &day, const record::Place &p, int horaIndex) {
+        const int w = CivilWeekday(day.rise, p.timeZone);
         EXPECT_EQ((c.vedicWeekday + 1) % 7, w) << "vaaram";
         EXPECT_EQ(TextOf(Zodrel_GetVedicWeekLord, c), kDayLords[w]);
-        EXPECT_NEAR(c.sunriseJulianDay, day.rise, kSecond);
-        EXPECT_NEAR(c.horaTable[0], day.rise, kSecond);
         const struct {
             void (*get)(AlmanacContext *, char *);
             const int *eighth;
@@ -148,16 +116,60 @@ protected:
             EXPECT_TRUE(ShowsClockOf(text, 0, day.rise + e * eighth, p.timeZone));
             EXPECT_TRUE(ShowsClockOf(text, 12, day.rise + (e + 1) * eighth, p.timeZone));
         }
+        const std::string horaText = TextOf(Zodrel_GetHora, c);
+        const char *lord = kChaldean[(ChaldeanIndex(kDayLords[w]) + horaIndex) % 7];
+        EXPECT_EQ(horaText.substr(0, horaText.find(' ')), lord) << horaText;
+    }
+
+    // The record at a UT moment, checked field by field against the model.
+    void ExpectDayOf(const record::Place &p, const record::Zodiac &zodiac, double ut) {
+        record::SetPlace(c, p, zodiac);
+        record::SetLocalMoment(c, ut + p.timeZone / 24.0);
+        Zodrel_CalculateBasicInfoParameters(&c);
+        const double now = c.julianDayUT;
+        // The three tables divide one day: from the record's sunrise, with
+        // the sunset between, to the next sunrise, which lies after the moment.
+        const double rise = c.sunriseJulianDay, set = c.horaTable[12], next = c.horaTable[24];
+        EXPECT_LE(rise, now);
+        EXPECT_GT(next, now);
+        EXPECT_TRUE(rise <= set && set <= next) << std::fixed << rise << " " << set << " " << next;
+        for (const double *table : {c.horaTable, c.kaalaTable, c.muhurtaTable})
+            EXPECT_EQ(table[0], rise);
+        EXPECT_EQ(c.kaalaTable[8], set);
+        EXPECT_EQ(c.kaalaTable[16], next);
+        EXPECT_EQ(c.muhurtaTable[30], next);
+
+        sunlist::Day day = sunlist::DayAt(now, zodiac.epheFlags, p);
+        const bool known = day.known();
+        if (!known) {
+            // Polar day or night, or its edge: between sunrises more than
+            // two days apart days begin at local midnight too, never past
+            // the sunrises there are.
+            for (const double event : {rise, next}) {
+                const double midnight = sunlist::MidnightAtOrBefore(event + kSecond, p.timeZone);
+                EXPECT_TRUE(std::fabs(event - midnight) < kSecond ||
+                            std::fabs(event - day.rise) < kSecond ||
+                            std::fabs(event - day.nextRise) < kSecond)
+                    << std::fixed << event;
+            }
+            EXPECT_FALSE(rise < day.rise - kSecond) << std::fixed << day.rise;
+            EXPECT_FALSE(next > day.nextRise + kSecond) << std::fixed << day.nextRise;
+            EXPECT_LE(next - rise, 1.0 + kSecond);
+            // The spans below then divide the record's own day.
+            day = {rise, set, next};
+        } else {
+            ASSERT_TRUE(std::isfinite(day.set));
+            EXPECT_NEAR(rise, day.rise, kSecond);
+            EXPECT_NEAR(set, day.set, kSecond);
+            EXPECT_NEAR(next, day.nextRise, kSecond);
+        }
 
         const bool daytime = c.julianDayUT < day.set;
         const Part hora = daytime ? PartOf(day.rise, day.set, 12, c.julianDayUT)
                                   : PartOf(day.set, day.nextRise, 12, c.julianDayUT);
-        const int horaIndex = hora.index + (daytime ? 0 : 12);
         const std::string horaText = TextOf(Zodrel_GetHora, c);
-        const char *lord = kChaldean[(ChaldeanIndex(kDayLords[w]) + horaIndex) % 7];
-        EXPECT_EQ(horaText.substr(0, horaText.find(' ')), lord) << horaText;
         EXPECT_TRUE(ShowsClockOf(horaText, horaText.find("till ") + 5, hora.end, p.timeZone));
-
+        if (known) ExpectWeekdayOf(day, p, hora.index + (daytime ? 0 : 12));
         const Part kaala = daytime ? PartOf(day.rise, day.set, 8, c.julianDayUT)
                                    : PartOf(day.set, day.nextRise, 8, c.julianDayUT);
         const std::string kaalaText = TextOf(Zodrel_GetKaala, c);
@@ -228,6 +240,83 @@ TEST_F(VedicDay, ChangesAtTheSunriseAndNowhereElse) {
     }
     EXPECT_GT(later, 100);  // both kinds of day were sampled
     EXPECT_GT(earlier, 100);
+}
+
+// Far north and south, and in zones far from the place's meridian: a civil
+// date may hold two sunrises or none, a sunset may fall after local midnight
+// and the next sunrise a day and more ahead. The places and moments of the
+// report first (with the texts the day's own sunrises give there), then
+// random places up to 89.9 degrees, in zones that fit the longitude and in
+// any zone -12..+14, 1929-2300: at random moments and a second either side
+// of a sunrise.
+TEST_F(VedicDay, EachDayRunsFromTheLastSunriseToTheNext) {
+    const record::Place kGreenland{-3.0, -39.1238, 68.7437};
+    const struct Reported {
+        record::Place place;
+        int year, month, day, hour, minute, second;
+        const char *hora, *kaala, *muhurta;  // null: not reported
+    } reported[] = {
+        // Rises 00:07:19, sets 23:18:25, rises again 23:48:18.
+        {kGreenland, 2077, 5, 25, 23, 30, 0, "Venus till 23:30:52", "Venus till 23:33:22",
+         nullptr},
+        {kGreenland, 2077, 5, 25, 20, 0, 0, nullptr, nullptr, "Jeeva "},
+        {kGreenland, 2077, 5, 25, 23, 55, 0, nullptr, nullptr, nullptr},
+        // No sunrise on the date: 23:47:20 on the 15th, 00:13:51 on the 17th.
+        {kGreenland, 2077, 7, 16, 1, 17, 46, nullptr, nullptr, nullptr},
+        {{-3.0, -32.9178, -73.7772}, 2123, 2, 5, 12, 0, 0, nullptr, nullptr, nullptr},
+        {{14.0, -40.7268, -38.4959}, 2284, 7, 19, 17, 50, 51, "Venus till 18:01:18", nullptr,
+         nullptr},
+        // No sunrise in the three days before.
+        {{4.0, 56.8333, 85.85}, 2197, 9, 10, 23, 23, 25, nullptr, nullptr, nullptr},
+        {{-6.0, -82.8980, 88.9681}, 2289, 9, 18, 23, 59, 59, nullptr, nullptr, nullptr},
+    };
+    for (const Reported &r : reported) {
+        SCOPED_TRACE(testing::Message() << r.place.latitude << " N " << r.place.longitude
+                                        << " E zone " << r.place.timeZone << ", " << r.year
+                                        << "-" << r.month << "-" << r.day << " " << r.hour
+                                        << ":" << r.minute << ":" << r.second);
+        const double local = Zodrel_GetJulianDate(r.year, r.month, r.day,
+                                                  Zodrel_ConvertTimeToDecimal(r.hour, r.minute,
+                                                                              r.second));
+        ExpectDayOf(r.place, record::kLahiri, local - r.place.timeZone / 24.0);
+        const struct {
+            const char *expected;
+            void (*get)(AlmanacContext *, char *);
+        } texts[] = {{r.hora, Zodrel_GetHora}, {r.kaala, Zodrel_GetKaala},
+                     {r.muhurta, Zodrel_GetMuhurta}};
+        for (const auto &t : texts) {
+            if (t.expected) {
+                const std::string text = TextOf(t.get, c);
+                EXPECT_EQ(text.rfind(t.expected, 0), 0u) << text;
+            }
+        }
+    }
+
+    std::mt19937 random(20260117);
+    std::uniform_real_distribution<double> days(Zodrel_GetJulianDate(1929, 1, 4, 0.0),
+                                                Zodrel_GetJulianDate(2300, 12, 27, 0.0));
+    std::uniform_real_distribution<double> latitudes(-89.9, 89.9), longitudes(-180.0, 180.0);
+    std::uniform_int_distribution<int> halfHours(-24, 28);
+    int unknown = 0;
+    for (int sample = 0; sample < 160; ++sample) {
+        const double longitude = longitudes(random);
+        const double zone =
+            sample % 2 ? std::round(longitude / 15.0) : halfHours(random) / 2.0;
+        const record::Place p{zone, longitude, latitudes(random)};
+        const record::Zodiac zodiac = sample % 4 < 2 ? record::kLahiri : record::kTropical;
+        const double moment = days(random);
+        const double rise = Event(moment, zodiac.epheFlags, kRise, p);
+        for (const double ut : {moment, rise - kSecond, rise + kSecond}) {
+            if (std::isnan(ut)) continue;  // no sunrise ahead
+            SCOPED_TRACE(testing::Message() << "zone " << p.timeZone << ", " << p.longitude
+                                            << " E, " << p.latitude << " N, moment UT "
+                                            << std::fixed << ut);
+            ExpectDayOf(p, zodiac, ut);
+            if (HasFailure()) return;
+            unknown += !sunlist::DayAt(ut, zodiac.epheFlags, p).known();
+        }
+    }
+    EXPECT_GT(unknown, 5);  // polar days and nights were sampled
 }
 
 // A record written by hand, without the Julian day of its sunrise, still

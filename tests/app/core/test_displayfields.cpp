@@ -11,6 +11,7 @@
 #include "DisplayFields.h"
 #include "ControlIds.h"
 #include "FixedSettings.h"
+#include "../../almanac/SunriseList.h"
 
 #include <gtest/gtest.h>
 
@@ -236,61 +237,71 @@ TEST(CalculateTexts, GhatisSinceSunsetOnlyAfterSunset) {
 // after it. Bangalore on 10 January 2025 rises at 06:48:26, eleven seconds
 // after the day before: at 06:48:15 the clock is past the last sunrise's
 // time, yet it is still Thursday's night. 116 E in zone +13:30 sets after
-// local midnight (00:22), so its sunset reads smaller than its sunrise.
+// local midnight (00:22), so its sunset reads smaller than its sunrise. Far
+// north and south a date may hold two sunrises (68.74 N on 25 May 2077:
+// 00:07:19, and 23:48:18 after the sunset at 23:18:25) or none, and where no
+// sunrise came in the days before (polar day) the count runs from local
+// midnight, never from a sunrise still to come.
 TEST(CalculateTexts, GhatisCountFromTheSunriseThatBeganTheDay) {
+    const record::Place kBangalore = record::kBangalore;
+    const record::Place kFarEast{13.5, 116.0 + 11.0 / 60, 18.0 + 40.0 / 60};
+    const record::Place kGreenland{-3.0, -39.1238, 68.7437};
     const struct {
+        record::Place place;
         const char *date, *time;
-        bool farEast;
-        const char *vaaram;
+        const char *vaaram;  // null: not checked
     } cases[] = {
-        {"2025-01-10", "06:48:15", false, "Thursday"},
-        {"2025-01-10", "06:48:30", false, "Friday"},
-        {"2024-05-07", "06:00:00", false, "Monday"},
-        {"2024-05-07", "12:00:00", false, "Tuesday"},
-        {"2024-05-07", "21:00:00", false, "Tuesday"},
-        {"2024-05-07", "12:00:00", true, "Tuesday"},
-        {"2024-05-07", "23:00:00", true, "Tuesday"},
-        {"2024-05-08", "01:00:00", true, "Tuesday"},
+        {kBangalore, "2025-01-10", "06:48:15", "Thursday"},
+        {kBangalore, "2025-01-10", "06:48:30", "Friday"},
+        {kBangalore, "2024-05-07", "06:00:00", "Monday"},
+        {kBangalore, "2024-05-07", "12:00:00", "Tuesday"},
+        {kBangalore, "2024-05-07", "21:00:00", "Tuesday"},
+        {kFarEast, "2024-05-07", "12:00:00", "Tuesday"},
+        {kFarEast, "2024-05-07", "23:00:00", "Tuesday"},
+        {kFarEast, "2024-05-08", "01:00:00", "Tuesday"},
+        {kGreenland, "2077-05-25", "23:30:00", "Tuesday"},
+        {kGreenland, "2077-05-25", "23:55:00", "Tuesday"},
+        {kGreenland, "2077-07-16", "01:17:46", "Thursday"},
+        {{-3.0, -32.9178, -73.7772}, "2123-02-05", "12:00:00", nullptr},
+        {{14.0, -40.7268, -38.4959}, "2284-07-19", "17:50:51", nullptr},
+        {{4.0, 56.8333, 85.85}, "2197-09-10", "23:23:25", nullptr},
+        {{-6.0, -82.8980, 88.9681}, "2289-09-18", "23:59:59", nullptr},
     };
     Prepared prepared;
     for (const auto &k : cases) {
-        SCOPED_TRACE(testing::Message() << k.date << " " << k.time << (k.farEast ? " far east" : ""));
+        SCOPED_TRACE(testing::Message() << k.date << " " << k.time << " at " << k.place.latitude
+                                        << " N " << k.place.longitude << " E");
         CGlobalSettings settings = FixedMomentDefaults();
-        if (k.farEast) {
-            settings.m_strLongitudeHH = "116";
-            settings.m_strLongitudeMM = "11";
-            settings.m_strLatitudeHH = "18";
-            settings.m_strLatitudeMM = "40";
-            settings.m_strTimeZoneHH = "13";
-            settings.m_strTimeZoneMM = "30";
-        }
         settings.m_strUserDate = k.date;
         settings.m_strUserTime = k.time;
-        const DisplayTexts texts = display::RefreshTexts(settings, prepared.context);
-        const AlmanacContext &c = prepared.context;
-        EXPECT_EQ(Field(texts, IDC_VAARAM), k.vaaram);
+        AlmanacContext &c = prepared.context;
+        display::WriteInputs(settings, c);
+        // The place to the fraction of a minute that the settings cannot hold.
+        c.longitude = k.place.longitude;
+        c.latitude = k.place.latitude;
+        c.timeZone = k.place.timeZone;
+        const DisplayTexts texts = display::CalculateTexts(c);
+        if (k.vaaram) {
+            EXPECT_EQ(Field(texts, IDC_VAARAM), k.vaaram);
+        }
 
-        double geopos[3] = {c.longitude, c.latitude, 0.0};
-        const int search = SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
-        auto event = [&](double from, int which) {
-            double t = 0.0;
-            char error[AS_MAXCH];
-            swe_rise_trans(from, SE_SUN, nullptr, c.epheFlags, which | search, geopos, 0, 0, &t,
-                           error);
-            return t;
-        };
-        double rise = event(c.julianDayUT - 1.5, SE_CALC_RISE);
-        for (double next = event(rise + 0.01, SE_CALC_RISE); next <= c.julianDayUT;
-             next = event(rise + 0.01, SE_CALC_RISE))
-            rise = next;
-        const double set = event(rise, SE_CALC_SET);
-        EXPECT_NEAR(Field(texts, IDC_GHATIS_SUNRISE).toDouble(), (c.julianDayUT - rise) * 60.0,
-                    0.002);
-        if (c.julianDayUT < set)
-            EXPECT_EQ(Field(texts, IDC_GHATIS_SUNSET), "------");
+        const double sinceSunrise = Field(texts, IDC_GHATIS_SUNRISE).toDouble();
+        EXPECT_GE(sinceSunrise, 0.0);
+        const QString sinceSunset = Field(texts, IDC_GHATIS_SUNSET);
+        EXPECT_TRUE(sinceSunset == "------" || sinceSunset.toDouble() > 0.0) << sinceSunset.toStdString();
+
+        const sunlist::Day day = sunlist::DayAt(c.julianDayUT, c.epheFlags, k.place);
+        if (!day.known()) {
+            // No sunrise within days: the count runs from the day's start.
+            EXPECT_LE(c.sunriseJulianDay, c.julianDayUT);
+            EXPECT_NEAR(sinceSunrise, (c.julianDayUT - c.sunriseJulianDay) * 60.0, 0.002);
+            continue;
+        }
+        EXPECT_NEAR(sinceSunrise, (c.julianDayUT - day.rise) * 60.0, 0.002);
+        if (c.julianDayUT < day.set)
+            EXPECT_EQ(sinceSunset, "------");
         else
-            EXPECT_NEAR(Field(texts, IDC_GHATIS_SUNSET).toDouble(), (c.julianDayUT - set) * 60.0,
-                        0.002);
+            EXPECT_NEAR(sinceSunset.toDouble(), (c.julianDayUT - day.set) * 60.0, 0.002);
     }
 }
 
