@@ -2,3 +2,7 @@
 # (with an in-process probe) started in a prepared working folder.
 tevrin_test(FILES ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_probe.cpp NAME tevrin_probe LINK tevrin_ui
   DESKTOP app_xvfb_window ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_window.sh TIMEOUT 120)
+# The close box twice on a real desktop: a City with a leading U+FEFF and a
+# carriage return reads back from each save as it was.
+tevrin_desktop_test(app_xvfb_close_box ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_close_box.sh
+  ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_probe> TIMEOUT 120)
