@@ -312,6 +312,7 @@ TEST_F(Settings, SavedValuesReadBackAsAStrictReaderReadsTheFile) {
         {"NEL and LINE SEPARATOR, which XML 1.0 keeps", "&#x85;\xC2\x85&#x2028;\xE2\x80\xA8"},
         {"markup characters", "&lt;b&gt; &amp; &quot;'&apos; ]]&gt;"},
         {"a CDATA section", "<![CDATA[<x> & ]]>y"},
+        {"an element inside", "Pu<b>n&#13;</b>e"},
         {"blanks around", "  Pune  "},
         {"letters beyond Latin-1 and the BMP", "\xC5\x81\xC3\xB3" "d\xC5\xBA &#x1F600;"},
     };
