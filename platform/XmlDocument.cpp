@@ -3,6 +3,7 @@
 #include "FileName.h"
 #include "Utf8.h"
 
+#include <QStringDecoder>
 #include <strings.h>
 
 #include <algorithm>
@@ -21,7 +22,14 @@
 namespace {
 
 std::string Utf8(const QString &text) { return text.toStdString(); }
-QString FromUtf8(const char *text) { return QString::fromUtf8(text); }
+// Each text and attribute value is decoded alone, so a U+FEFF it begins with
+// is its own character: only the file's first bytes may be a byte-order mark,
+// and the engine has taken that one already. QString::fromUtf8 would drop it.
+QString FromUtf8(const char *text) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text));
+}
 
 // XML 1.0 Char: what a document may hold, raw or by reference.
 bool IsXmlChar(std::uint32_t c) {
@@ -250,10 +258,22 @@ pugi::xpath_query Compile(const QString &pattern, const XmlVariables &variables,
     }
 }
 
+// Collects the engine's output, writing each carriage return as "&#13;": a
+// raw one would read back as a line feed (XML's line-end rule), and the
+// engine writes it raw in character data (in attribute values it writes the
+// reference itself, and TAB and LF too). Nowhere else can the output hold
+// one: names cannot, and a CDATA section comes only from a loaded file,
+// whose line ends the engine has already normalised.
 class ByteWriter : public pugi::xml_writer {
 public:
     void write(const void *data, size_t size) override {
-        m_bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
+        const std::string_view text(static_cast<const char *>(data), size);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t cr = std::min(text.find('\r', at), text.size());
+            m_bytes.append(text.data() + at, static_cast<qsizetype>(cr - at));
+            if (cr < text.size()) m_bytes.append("&#13;");
+            at = cr + 1;
+        }
     }
     QByteArray m_bytes;
 };

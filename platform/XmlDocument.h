@@ -119,7 +119,8 @@ public:
     // skipped unread: it defines no entities and its references are not
     // looked at.
     XmlLoadStatus Load(const QString &path);
-    // Writes the document as raw UTF-8 without declaration. The file is
+    // Writes the document as raw UTF-8 without declaration, a carriage
+    // return in text as "&#13;" so that it reads back as itself. The file is
     // replaced atomically (temporary file in the same folder, flushed, then
     // renamed); a failure raises and leaves any old file untouched. A path
     // that is a symbolic link keeps it: the link's target is replaced.

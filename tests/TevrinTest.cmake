@@ -15,7 +15,8 @@
 # file once more as <executable>_<language> (de_DE.UTF-8: _de_DE), labelled
 # "locale". With DESKTOP the executable is a probe build of the program that
 # <script> drives on a real desktop: the test runs "<script> <build folder>
-# <probe>" (tevrin_desktop_test).
+# <probe>" (tevrin_desktop_test); ENVIRONMENT and LOCALES then stop the
+# configure, since the script alone sets how the probe runs.
 #
 # tevrin_desktop_test(<test name> <script> [ARGS <argument>...]
 #                     [TIMEOUT <seconds>] [LABELS <label>...])
@@ -75,6 +76,12 @@ function(tevrin_test)
   endif()
   if(NOT ARG_NAME AND NOT ARG_PREFIX)
     message(FATAL_ERROR "tevrin_test: PREFIX or NAME is needed")
+  endif()
+  # A desktop probe runs only under its script, which sets what the run needs:
+  # environment or locale reruns given here would silently not happen.
+  if(ARG_DESKTOP AND (ARG_ENVIRONMENT OR ARG_LOCALES))
+    message(FATAL_ERROR "tevrin_test: a DESKTOP probe takes no ENVIRONMENT or LOCALES "
+      "(its script sets what it runs with)")
   endif()
   set(locale_source ${PROJECT_SOURCE_DIR}/tests/settings/process_locale.cpp)
   foreach(locale ${ARG_LOCALES})

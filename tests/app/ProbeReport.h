@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "CGlobalSettings.h"
 #include "CTevrinDlg.h"
 #include "DisplayFields.h"
 
@@ -20,6 +21,28 @@ inline QByteArray FieldLines(const CTevrinDlg &dlg) {
     QByteArray lines;
     for (const display::FieldInfo &field : display::kFields)
         lines += QByteArray("field ") + field.name + '=' + dlg.FieldText(field.controlId).toUtf8() + '\n';
+    return lines;
+}
+
+// The settings in memory, one line each: "setting <key>=<value>", the value's
+// UTF-8 bytes with every byte outside printable ASCII, and the backslash,
+// written as \xHH, so that a script compares control characters and a
+// leading byte-order mark exactly.
+inline QByteArray SettingLines(CGlobalSettings &settings) {
+    QByteArray lines;
+    CStringList keys;
+    settings.GetPropertyNames(keys);
+    for (const CString &key : keys) {
+        CPropertyValue value(key);
+        settings.GetProperty(key, value);
+        lines += "setting " + key.toUtf8() + '=';
+        for (const char byte : value.GetText().toUtf8()) {
+            const auto b = static_cast<unsigned char>(byte);
+            if (b < 0x20 || b >= 0x7F || b == '\\') lines += "\\x" + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+            else lines += byte;
+        }
+        lines += '\n';
+    }
     return lines;
 }
 

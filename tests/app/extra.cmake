@@ -5,3 +5,7 @@ tevrin_test(FILES ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_probe.cpp NAME tevrin_probe L
 # The same probe on screens smaller than its window.
 tevrin_desktop_test(app_xvfb_screen ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_screen.sh
   ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_probe> TIMEOUT 120)
+# The close box twice on a real desktop: a City with a leading U+FEFF and a
+# carriage return reads back from each save as it was.
+tevrin_desktop_test(app_xvfb_close_box ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_close_box.sh
+  ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_probe> TIMEOUT 120)

@@ -3,6 +3,7 @@
 // shows to the file named by the one argument:
 //   window <X window id>          tray <available> <visible> <x> <y> <w> <h>
 //   field <name>=<text>           (one line per field, UTF-8)
+//   setting <key>=<value>         (the settings in memory, bytes escaped)
 // The program itself takes no arguments; the probe is for the desktop test.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ int main(int argc, char **argv) {
                       .arg(tray.x()).arg(tray.y()).arg(tray.width()).arg(tray.height())
                       .toUtf8();
         report += FieldLines(*dlg);
+        report += SettingLines(g_GlobalSettings);
         WriteReport(output, report);
     });
     poll.start(100);

@@ -3,8 +3,9 @@
 // instructions, CDATA sections, a document type declaration, attributes and
 // references in every order, a document loads exactly when libxml2 finds it
 // well-formed, and then with the same element names, attribute values and
-// texts. Where the reader is lenient beyond strict XML, its values are held
-// against the engine's own decoding instead.
+// texts; saved and loaded again, and read by libxml2 as saved, it still gives
+// those values. Where the reader is lenient beyond strict XML, its values are
+// held against the engine's own decoding instead.
 #include "XmlDocument.h"
 
 #include <QFile>
@@ -39,15 +40,19 @@ std::string Visible(const std::string &text) {
     return out;
 }
 
+// Values as the document hands them out (XmlNode::GetText), each text piece
+// and attribute value on its own.
+std::string Value(const pugi::xpath_node &node) { return XmlNode(node).GetText().toStdString(); }
+
 void Describe(const pugi::xml_node element, std::string &out) {
     out += "<" + std::string(element.name());
     for (const pugi::xml_attribute a : element.attributes())
-        out += " @" + std::string(a.name()) + "=" + Visible(a.value());
+        out += " @" + std::string(a.name()) + "=" + Visible(Value(pugi::xpath_node(a, element)));
     std::string run;
     bool inRun = false;
     for (const pugi::xml_node child : element.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            run += child.value();
+            run += Value(pugi::xpath_node(child));
             inRun = true;
             continue;
         }
@@ -131,11 +136,17 @@ const Spelled kLookalikes[] = {
     {"?>", "?>"},        {"]]>", "]]>"},   {"<!DOCTYPE x [", "&lt;!DOCTYPE x ["}, {">", ">"},
 };
 
-// Where the probe goes. The first four are decoded; in the others a
-// reference is only text.
-enum Slot { RootAttribute, Text, ChildAttribute, TrailingText, Cdata, Comment, Pi, kSlots };
-const char *const kSlotNames[] = {"root attribute", "text", "child attribute", "trailing text",
-                                  "CDATA",          "comment", "PI"};
+// Where the probe goes. Up to kLastDecoded the slots are decoded; in the
+// others a reference is only text. The leading slots put the probe first in
+// its text piece or attribute value.
+enum Slot {
+    RootAttribute, Text, ChildAttribute, TrailingText, LeadingText, LeadingAttribute,
+    Cdata, Comment, Pi, kSlots
+};
+constexpr Slot kLastDecoded = LeadingAttribute;
+const char *const kSlotNames[] = {"root attribute", "text", "child attribute", "trailing text", "leading text",
+                                  "leading attribute", "CDATA", "comment", "PI"};
+static_assert(std::size(kSlotNames) == kSlots);
 
 struct Probe {
     const char *text;
@@ -153,6 +164,12 @@ const Probe kProbes[] = {
     {"&#x41;", Probe::Allowed},                {"&#x10FFFF;", Probe::Allowed},
     {"&#xE000;", Probe::Allowed},              {"&#x1F600;", Probe::Allowed},
     {"&lt;&gt;&amp;&quot;&apos;", Probe::Allowed}, {"&#65;&#x42;C&#0065;", Probe::Allowed},
+    // What a reader's line-end and attribute rules or a byte-order mark
+    // could change on the way back.
+    {"&#13;&#10;", Probe::Allowed},            {"&#10;&#13;", Probe::Allowed},
+    {"\r", Probe::Allowed},                    {"\t\n", Probe::Allowed},
+    {"&#xFEFF;", Probe::Allowed},              {"\xEF\xBB\xBF", Probe::Allowed},
+    {"&#x85;\xC2\x85&#x2028;\xE2\x80\xA8", Probe::Allowed}, {"]]&gt;", Probe::Allowed},
 };
 
 // A document of the settings' shape: a prolog, the root with an attribute,
@@ -179,9 +196,9 @@ Spelled Document(const std::array<int, 5> &order, int prologOrder, bool declarat
         case 0: d += "<!-- <![CDATA[ <?p ?> &#0; ]]> '\" > " + at(Comment) + " -->"; break;
         case 1: d += "<?note <!-- &#0; ]]> <![CDATA[ \"' " + at(Pi) + "?>"; break;
         case 2: d += "<![CDATA[<!-- &#0; <?p ?> -- " + at(Cdata) + "]]>"; break;
-        case 3: d += "T" + at(Text) + "\r\nT"; break;
+        case 3: d += at(LeadingText) + "T" + at(Text) + "\r\nT"; break;
         case 4:
-            d += "<Item v=\"V\t";
+            d += "<Item v=\"" + at(LeadingAttribute) + "V\t";
             d += lookalike;
             d += at(ChildAttribute) + "\r\nW\">I</Item>";
             break;
@@ -229,7 +246,7 @@ TEST_F(XmlStrict, LoadsExactlyWhatAStrictProcessorReadsAndTheSameValues) {
                 // pass for agreement: only a forbidden character where it is
                 // decoded, or raw anywhere, spoils the document.
                 const bool spoiled = probe.kind == Probe::ForbiddenRaw ||
-                                     (probe.kind == Probe::ForbiddenReference && slot <= TrailingText);
+                                     (probe.kind == Probe::ForbiddenReference && slot <= kLastDecoded);
                 if (wellFormed == spoiled)
                     mismatch(std::string("libxml2 ") + (wellFormed ? "reads" : "refuses") + " a document with " +
                                  probe.text + " in the " + kSlotNames[slot],
@@ -246,6 +263,22 @@ TEST_F(XmlStrict, LoadsExactlyWhatAStrictProcessorReadsAndTheSameValues) {
                                  d);
                     } else if (loaded && Describe(document) != strict) {
                         mismatch("values differ:\n ours: " + Describe(document) + "\n libxml2: " + strict, d);
+                    } else if (loaded) {
+                        // Saved, the values read back the same, by the
+                        // document and by libxml2.
+                        const QByteArray saved = document.ToBytes();
+                        XmlDocument reloaded;
+                        std::string strictSaved;
+                        if (Load(saved.toStdString(), reloaded) != XmlLoadStatus::Loaded)
+                            mismatch("the saved document does not load: " + Visible(saved.toStdString()), d);
+                        else if (Describe(reloaded) != strict)
+                            mismatch("saved values differ:\n ours: " + Describe(reloaded) + "\n libxml2: " + strict +
+                                         "\n saved: " + Visible(saved.toStdString()),
+                                     d);
+                        else if (!StrictRead(saved.toStdString(), strictSaved) || strictSaved != strict)
+                            mismatch("libxml2 reads the saved document otherwise:\n " + strictSaved +
+                                         "\n saved: " + Visible(saved.toStdString()),
+                                     d);
                     }
                 }
             }
@@ -258,13 +291,14 @@ TEST_F(XmlStrict, LoadsExactlyWhatAStrictProcessorReadsAndTheSameValues) {
 }
 
 // Beyond strict XML the reader keeps what the engine keeps: a reference that
-// is none stays as text, and a document type declaration is skipped unread
-// (its entity is no entity, the references inside it are never decoded).
+// is none stays as text, also once saved and loaded again, and a document
+// type declaration is skipped unread (its entity is no entity, the references
+// inside it are never decoded).
 TEST_F(XmlStrict, LenientFormsReadAsTheEngineDecodesThem) {
     const char *const texts[] = {
         "&",      "a & b",   "&&amp;",   "&#",       "&#x",    "&#x;",  "&#;",     "&#12",
         "&#X41;", "&#x4G;",  "&am",      "&amp",     "&ampx;", "&nbsp;", "&quot",  "&LT;",
-        "&#65;&", "&#x41&#x42;", "&lt;&", "a\r\n&#13;\rb", "&#x0041;&#00065;",
+        "&#65;&", "&#x41&#x42;", "&lt;&", "a\r\n&#13;\rb", "&#x0041;&#00065;", "&#12a;", "&#65",
     };
     int compared = 0;
     for (const char *text : texts) {
@@ -274,13 +308,16 @@ TEST_F(XmlStrict, LenientFormsReadAsTheEngineDecodesThem) {
                                                   : std::string("<R>") + text + "</R>";
             pugi::xml_document engine;
             ASSERT_TRUE(engine.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8));
-            XmlDocument document;
+            XmlDocument document, reloaded;
             ASSERT_EQ(Load(bytes, document), XmlLoadStatus::Loaded);
-            const pugi::xml_node r = document.Root().Element().child("R");
-            if (inAttribute)
-                EXPECT_STREQ(r.attribute("v").value(), engine.child("R").attribute("v").value());
-            else
-                EXPECT_STREQ(r.text().get(), engine.child("R").text().get());
+            ASSERT_EQ(Load(document.ToBytes().toStdString(), reloaded), XmlLoadStatus::Loaded);
+            for (const XmlDocument *read : {&document, &reloaded}) {
+                const pugi::xml_node r = read->Root().Element().child("R");
+                if (inAttribute)
+                    EXPECT_STREQ(r.attribute("v").value(), engine.child("R").attribute("v").value());
+                else
+                    EXPECT_STREQ(r.text().get(), engine.child("R").text().get());
+            }
             ++compared;
         }
     }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <array>
 #include <atomic>
@@ -264,6 +266,79 @@ TEST_F(Settings, LoadTakesEveryKeyIntoItsOwnMember) {
     LoadSettings(loaded);
     EXPECT_TRUE(loaded.m_bLoaded);
     EXPECT_EQ(Values(loaded), expected);
+}
+
+// libxml2's reading of the City of a settings file, in UTF-8: the text of the
+// first City under /Tevrin/GlobalSettings, comments left out; false when
+// libxml2 does not find the file well-formed or there is no City. Compared as
+// bytes, so that no decoder of ours stands between.
+bool StrictCity(const QByteArray &file, QByteArray &city) {
+    xmlDoc *doc = xmlReadMemory(file.constData(), static_cast<int>(file.size()), "Tevrin.settings", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return false;
+    const auto named = [](xmlNode *n, const char *name) {
+        for (; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST name)) return n;
+        return static_cast<xmlNode *>(nullptr);
+    };
+    xmlNode *root = named(doc->children, "Tevrin");
+    xmlNode *object = root ? named(root->children, "GlobalSettings") : nullptr;
+    xmlNode *element = object ? named(object->children, "City") : nullptr;
+    if (element) {
+        xmlChar *text = xmlNodeGetContent(element);
+        city = QByteArray(reinterpret_cast<const char *>(text));
+        xmlFree(text);
+    }
+    xmlFreeDoc(doc);
+    return element != nullptr;
+}
+
+// Whatever a City holds, a strict XML reader's value of it is what loading
+// gives, what a save writes and what loading that gives again.
+TEST_F(Settings, SavedValuesReadBackAsAStrictReaderReadsTheFile) {
+    const struct {
+        const char *what;
+        const char *city;  // the City element's content as the file spells it
+    } cases[] = {
+        {"a carriage return", "Pune&#13;East"},
+        {"CR LF by references", "Pune&#13;&#10;East"},
+        {"a carriage return at the end", "Pune&#13;"},
+        {"raw CR LF, a line feed to XML", "Pune\r\nEast"},
+        {"a leading U+FEFF by reference", "&#xFEFF;Pune"},
+        {"a leading U+FEFF raw", "\xEF\xBB\xBFPune"},
+        {"U+FEFF leading the text after a CDATA section", "<![CDATA[Pune]]>&#xFEFF;East"},
+        {"U+FEFF leading the text after a comment", "Pune<!-- c -->\xEF\xBB\xBF East"},
+        {"tabs and line feeds", "Pune\t&#9;\n&#10;East"},
+        {"NEL and LINE SEPARATOR, which XML 1.0 keeps", "&#x85;\xC2\x85&#x2028;\xE2\x80\xA8"},
+        {"markup characters", "&lt;b&gt; &amp; &quot;'&apos; ]]&gt;"},
+        {"a CDATA section", "<![CDATA[<x> & ]]>y"},
+        {"an element inside", "Pu<b>n&#13;</b>e"},
+        {"blanks around", "  Pune  "},
+        {"letters beyond Latin-1 and the BMP", "\xC5\x81\xC3\xB3" "d\xC5\xBA &#x1F600;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray file = kDefaultFile;
+        file.replace("<City>Bangalore, India</City>", QByteArray("<City>") + c.city + "</City>");
+        QByteArray strict;
+        ASSERT_TRUE(StrictCity(file, strict));
+        WriteBytes(File(), file);
+
+        CGlobalSettings first;
+        LoadSettings(first);
+        ASSERT_TRUE(first.m_bLoaded);
+        EXPECT_EQ(first.GetCity().toUtf8(), strict);
+        SaveSettings(first);
+        const QByteArray saved = ReadBytes(File());
+        QByteArray strictSaved;
+        EXPECT_TRUE(StrictCity(saved, strictSaved));
+        EXPECT_EQ(strictSaved, strict) << saved.toStdString();
+        CGlobalSettings again;
+        LoadSettings(again);
+        EXPECT_EQ(again.GetCity().toUtf8(), strict) << saved.toStdString();
+        EXPECT_EQ(Values(again), Values(first));
+    }
+    EXPECT_TRUE(m_boxes.isEmpty());
 }
 
 TEST(SettingsClock, OnlyZeroSelectsTheSystemClock) {
