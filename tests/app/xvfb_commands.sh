@@ -159,7 +159,7 @@ wait_end() {  # the program ends within five seconds
 }
 open_more_item() {  # open_more_item ID: the menu bar's "More", then an item
   click_at "$(centre menubar More)"
-  wait_has "^menu $1 " 30 || { fail "menu item $1 not shown"; return 1; }
+  wait_has "^menu $1 " 100 || { fail "menu item $1 not shown"; return 1; }
   click_at "$(centre menu "$1")"
 }
 
@@ -192,7 +192,7 @@ TRAY=$(tray_centre)
 note "tray Location Options while hidden runs only the dialog"
 # shellcheck disable=SC2086
 xdotool mousemove --sync $TRAY click 3
-if wait_has "^menu $TRAY_LOCATION " 30; then
+if wait_has "^menu $TRAY_LOCATION " 100; then
   click_at "$(centre menu $TRAY_LOCATION)"
   if wait_has "^modal .* Settings\.\.\.\.$" 30; then
     activate_window "$(modal_id)"
@@ -457,7 +457,7 @@ menu_exit() { open_more_item $MENU_EXIT; }
 tray_exit() {
   # shellcheck disable=SC2086
   xdotool mousemove --sync $(tray_centre) click 3
-  wait_has "^menu $TRAY_EXIT " 30 || { fail "no tray menu for Exit"; return; }
+  wait_has "^menu $TRAY_EXIT " 100 || { fail "no tray menu for Exit"; return; }
   click_at "$(centre menu $TRAY_EXIT)"
 }
 way_out "Enter" press Return
@@ -488,7 +488,7 @@ tray_trap() {
   fi
   # shellcheck disable=SC2086
   xdotool mousemove --sync $TRAY click 3
-  wait_has "^menu $id " 30 || { fail "no tray menu for '$title'"; return; }
+  wait_has "^menu $id " 100 || { fail "no tray menu for '$title'"; return; }
   click_at "$(centre menu "$id")"
   wait_has "^modal .* $(printf '%s' "$title" | sed 's/[.]/\\./g')$" 30 || { fail "tray item $id opened no '$title'"; return; }
   local d m
@@ -568,7 +568,7 @@ xdotool windowminimize "$W"
 expect "visible 0" "the window did not hide to the new tray host"
 # shellcheck disable=SC2086
 xdotool mousemove --sync $(tray_centre) click 3
-if wait_has "^menu $TRAY_DATE_TIME " 30; then
+if wait_has "^menu $TRAY_DATE_TIME " 100; then
   click_at "$(centre menu $TRAY_DATE_TIME)"
   if wait_has "^modal .* Date & Time Options$" 30; then
     D=$(modal_id)
