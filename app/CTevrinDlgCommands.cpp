@@ -138,7 +138,6 @@ void CTevrinDlg::OnTrayWatch() {
     m_bInitAfterTrayLoss = false;
     m_trayWatch.stop();
     InitializeDisplay();
-    RefreshDisplay();
 }
 
 void CTevrinDlg::changeEvent(QEvent *event) {

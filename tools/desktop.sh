@@ -203,11 +203,17 @@ is_active_window() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]
 }
 
+# frame_extents ID: prints "LEFT RIGHT TOP BOTTOM" of the window manager's
+# frame around ID; nothing before the window manager has framed it.
+frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','
+}
+
 # frame_corner ID: prints "X Y" of the top-left corner of the window
 # manager's frame around ID (the window's own corner less the frame extents).
 frame_corner() {
   _abs=$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
-  _ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  _ext=$(frame_extents "$1")
   [ -n "$_ext" ] || return 1
   set -- $_abs $_ext
   echo "$(($1 - $3)) $(($2 - $5))"

@@ -121,8 +121,10 @@ protected:
         EXPECT_EQ(horaText.substr(0, horaText.find(' ')), lord) << horaText;
     }
 
-    // The record at a UT moment, checked field by field against the model.
-    void ExpectDayOf(const record::Place &p, const record::Zodiac &zodiac, double ut) {
+    // The record at a UT moment, checked field by field against the model;
+    // false where the model knows no sunrises at most two days apart around
+    // the moment (polar day or night, or its edge).
+    bool ExpectDayOf(const record::Place &p, const record::Zodiac &zodiac, double ut) {
         record::SetPlace(c, p, zodiac);
         record::SetLocalMoment(c, ut + p.timeZone / 24.0);
         Zodrel_CalculateBasicInfoParameters(&c);
@@ -158,7 +160,10 @@ protected:
             // The spans below then divide the record's own day.
             day = {rise, set, next};
         } else {
-            ASSERT_TRUE(std::isfinite(day.set));
+            if (!std::isfinite(day.set)) {  // ASSERT_* needs a void function
+                ADD_FAILURE() << "no sunset between the model's sunrises";
+                return known;
+            }
             EXPECT_NEAR(rise, day.rise, kSecond);
             EXPECT_NEAR(set, day.set, kSecond);
             EXPECT_NEAR(next, day.nextRise, kSecond);
@@ -184,6 +189,7 @@ protected:
             EXPECT_EQ(muhurtaText.rfind(first ? "Rudra " : "Maruta/Samdram ", 0), 0u)
                 << muhurtaText;
         }
+        return known;
     }
 };
 
@@ -311,9 +317,8 @@ TEST_F(VedicDay, EachDayRunsFromTheLastSunriseToTheNext) {
             SCOPED_TRACE(testing::Message() << "zone " << p.timeZone << ", " << p.longitude
                                             << " E, " << p.latitude << " N, moment UT "
                                             << std::fixed << ut);
-            ExpectDayOf(p, zodiac, ut);
+            unknown += !ExpectDayOf(p, zodiac, ut);
             if (HasFailure()) return;
-            unknown += !sunlist::DayAt(ut, zodiac.epheFlags, p).known();
         }
     }
     EXPECT_GT(unknown, 5);  // polar days and nights were sampled

@@ -20,6 +20,8 @@
 #   the dialog still works: OK saves, Cancel does not;
 #   Enter in the calendar's year box takes the typed year and ends nothing,
 #   Esc then writes nothing; Enter in its day grid is OK with the day chosen;
+#   a hand-written TimeOut of 120: an untouched OK of the location dialog
+#   keeps it, an entry picked from its list replaces it;
 #   the tray host ended while the window is hidden (and again while a tray
 #   dialog is minimised): the window (and the dialog) come back; a new tray
 #   host gets the icon back;
@@ -168,7 +170,7 @@ start_tray_host
 write_settings
 start_tevrin || { echo "$FAILS failure(s)"; cat "$OUT/tevrin.log"; exit 1; }
 named_ids OK=IDOK CANCEL=IDCANCEL SEARCH=IDC_SEARCH CITY=IDC_CITY LONG_DEG=IDC_LONG_DEG \
-  LAT_DEG=IDC_LAT_DEG ZONE_HOURS=IDC_ZONE_HOURS ZONE_MINUTES=IDC_ZONE_MINUTES DST=IDC_DST \
+  LAT_DEG=IDC_LAT_DEG ZONE_HOURS=IDC_ZONE_HOURS ZONE_MINUTES=IDC_ZONE_MINUTES DST=IDC_DST REFRESH=IDC_REFRESH \
   MENU_LOCATION=ID_LOCATION_OPTIONS MENU_ABOUT=ID_ABOUT MENU_EXIT=ID_EXIT \
   MENU_DATE_TIME=ID_DATE_TIME_OPTIONS TRAY_RESTORE=ID_TRAY_RESTORE \
   TRAY_LOCATION=ID_TRAY_LOCATION_OPTIONS TRAY_DATE_TIME=ID_TRAY_DATE_TIME_OPTIONS \
@@ -362,6 +364,52 @@ if open_date_time; then
   fi
 else
   fail "the date and time dialog did not open for the day grid"
+fi
+
+note "a stored refresh interval the list does not offer: an untouched OK keeps it, a picked entry replaces it"
+# Written by hand; the init step after a menu-bar dialog reads it.
+sed -i 's|<TimeOut>[^<]*</TimeOut>|<TimeOut>120</TimeOut>|' "$RUN/Tevrin.settings"
+open_more_item $MENU_DATE_TIME
+if wait_has "^modal .* Date & Time Options$" 30; then
+  activate_window "$(modal_id)"
+  xdotool key Escape
+  wait_not "^modal " 30 || fail "Esc did not end the date and time dialog"
+fi
+expect "^timer 1 120000" "the hand-written interval of 120 s is not in use"
+# open_location: the menu bar's location dialog, on screen and active, its
+# window id in M.
+open_location() {
+  open_more_item $MENU_LOCATION
+  wait_has "^modal .* Settings\.\.\.\.$" 30 || return 1
+  M=$(modal_id)
+  dialog_on_screen "$M"
+  activate_window "$M"
+}
+# location_ok SECONDS WHAT: OK ends the location dialog, which stores
+# TimeOut SECONDS, and the timer runs at that interval.
+location_ok() {
+  click_at "$(centre control $OK)"
+  wait_not "^modal " 30 || fail "OK did not end the settings dialog"
+  grep -q "<TimeOut>$1</TimeOut>" "$RUN/Tevrin.settings" ||
+    fail "$2 stored $(grep -o '<TimeOut>[^<]*' "$RUN/Tevrin.settings"), not $1"
+  expect "^timer 1 $(($1 * 1000))" "$2: the timer does not run every $1 s"
+}
+if open_location; then
+  [ "$(text_of $REFRESH)" = 60 ] || fail "the refresh list shows '$(text_of $REFRESH)' for 120 s"
+  location_ok 120 "an untouched OK"
+else
+  fail "the settings dialog did not open for the stored interval"
+fi
+if open_location; then
+  click_at "$(centre control $REFRESH)"
+  wait_has "^items $REFRESH 60 1$" 30 || fail "a click on the refresh list did not open it"
+  # The first entry, picked with the keys.
+  xdotool key Home Return
+  wait_has "^items $REFRESH 60 0$" 30 || fail "Enter left the refresh list open"
+  [ "$(text_of $REFRESH)" = 1 ] || fail "the refresh list shows '$(text_of $REFRESH)' after picking 1"
+  location_ok 1 "OK after picking 1"
+else
+  fail "the settings dialog did not open for the picked interval"
 fi
 
 note "the about box"

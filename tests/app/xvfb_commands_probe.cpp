@@ -56,7 +56,7 @@ constexpr NamedId kNamedIds[] = {
     NAMED(settingsdlg::, IDC_SEARCH), NAMED(settingsdlg::, IDC_CITY),
     NAMED(settingsdlg::, IDC_LONG_DEG), NAMED(settingsdlg::, IDC_LAT_DEG),
     NAMED(settingsdlg::, IDC_ZONE_HOURS), NAMED(settingsdlg::, IDC_ZONE_MINUTES),
-    NAMED(settingsdlg::, IDC_DST),
+    NAMED(settingsdlg::, IDC_DST), NAMED(settingsdlg::, IDC_REFRESH),
     NAMED(CTevrinDlg::, ID_LOCATION_OPTIONS), NAMED(CTevrinDlg::, ID_ABOUT),
     NAMED(CTevrinDlg::, ID_EXIT), NAMED(CTevrinDlg::, ID_DATE_TIME_OPTIONS),
     NAMED(CTevrinDlg::, ID_TRAY_RESTORE), NAMED(CTevrinDlg::, ID_TRAY_LOCATION_OPTIONS),

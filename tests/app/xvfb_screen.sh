@@ -36,7 +36,7 @@ corner_placed() {
 frame_size() {
   local w h l r t b
   read -r w h <<<"$(window_size "$1")"
-  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
+  read -r l r t b <<<"$(frame_extents "$1")"
   echo $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))
 }
 
