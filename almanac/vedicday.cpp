@@ -90,7 +90,12 @@ double MidnightAtOrBefore(double jdUT, double timeZone) {
 class DayFinder {
 public:
     DayFinder(const zodrel::SunPlace &place, double moment)
-        : place_(place), moment_(moment), slot_(SlotOf(moment)) {}
+        : place_(place),
+          // A longitude outside +-180 names the same meridian; brought back,
+          // it keeps the grid's arithmetic exact.
+          meridian_(std::remainder(place.geopos[0], 360.0) / 360.0),
+          moment_(moment),
+          slot_(SlotOf(moment)) {}
 
     VedicDay Find();
 
@@ -103,9 +108,9 @@ private:
     };
 
     // UT Julian day of the local mean midnight that begins slot k.
-    double SlotStart(double k) const { return (k + 0.5) - place_.geopos[0] / 360.0; }
+    double SlotStart(double k) const { return (k + 0.5) - meridian_; }
     double SlotOf(double jdUT) const {
-        double k = std::floor(jdUT + place_.geopos[0] / 360.0 - 0.5);
+        double k = std::floor(jdUT + meridian_ - 0.5);
         if (SlotStart(k) > jdUT) k -= 1.0;
         if (SlotStart(k + 1.0) <= jdUT) k += 1.0;
         return k;
@@ -124,6 +129,7 @@ private:
     std::optional<double> SetBetween(double from, double until);
 
     const zodrel::SunPlace &place_;
+    const double meridian_;  // the longitude in turns, [-0.5, 0.5]
     const double moment_;
     const double slot_;
     std::array<Walk, kSlotsBack + 1 + kSlotsAhead> walks_{};
@@ -166,7 +172,8 @@ const DayFinder::Walk &DayFinder::SlotWalk(double k, int wanted) {
 
 std::optional<double> DayFinder::SetBetween(double from, double until) {
     // A search looks a little over a day ahead: a daytime of more than a day
-    // (the edge of polar day) needs a second one.
+    // (the edge of polar day) needs a second one; a day lasts at most two
+    // days, so there is never a third.
     for (double start = from; start < until; start += 1.0) {
         const std::optional<double> set = SetAfter(start);
         if (set) return *set < until ? set : std::nullopt;
