@@ -1,6 +1,8 @@
-// The basic calculation: Julian days, sidereal and apparent solar time, the
-// Sun's rise and set, the hora/kaala/muhurta boundary tables, the graha
-// positions with their texts, and the two weekdays.
+// The basic calculation: Julian days, sidereal time, Local Time (the clock
+// less the offset of the date's solar transit from 12:00), the day's Sun
+// events (vedicday.cpp finds them, the record keeps them), the
+// hora/kaala/muhurta boundary tables, the graha positions with their texts,
+// and the two weekdays.
 #include "ephemeris.h"
 #include "internal.h"
 
@@ -11,135 +13,8 @@
 
 namespace {
 
-constexpr int kTransitFlags = SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_SIDEREAL;  // 65794
-constexpr int kRiseFlags = SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;  // 769
-constexpr int kSetFlags = SE_CALC_SET | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;    // 770
-static_assert(kTransitFlags == 65794 && kRiseFlags == 769 && kSetFlags == 770);
 static_assert(ZODREL_FLAGS_TROPICAL == (SEFLG_SWIEPH | SEFLG_TRUEPOS | SEFLG_SPEED));
 static_assert(ZODREL_FLAGS_SIDEREAL == (ZODREL_FLAGS_TROPICAL | SEFLG_SIDEREAL));
-
-// Brings clock hours into (0, 24]: local midnight reads 24.
-double ToClockHours(double hours) {
-    if (!std::isfinite(hours)) return 24.0;
-    hours = std::fmod(hours, 24.0);
-    if (hours <= 0.0) hours += 24.0;
-    return hours;
-}
-
-// The first local midnight strictly after the UT Julian day jdUT, as UT.
-double NextLocalMidnight(double jdUT, double timeZone) {
-    double local = jdUT + timeZone / 24.0;
-    return std::floor(local - 0.5) + 1.5 - timeZone / 24.0;
-}
-
-struct SunEvent {
-    double julianDay;  // UT
-    double clockHours; // local clock, (0, 24]
-};
-
-SunEvent RealEvent(double julianDay, double timeZone) {
-    return {julianDay, ToClockHours(zodrel::HourOfDay(julianDay) + timeZone)};
-}
-
-// A local midnight stands in for a missing Sun event: 24:00 exactly.
-SunEvent Midnight(double julianDay) { return {julianDay, 24.0}; }
-
-// The first Sun event of `searchFlags` after jdUT that Swiss Ephemeris
-// finds (it looks a little over a day ahead); NaN where it finds none.
-double SearchOnce(double jdUT, int epheFlags, int searchFlags, const double geopos[3]) {
-    double result[10] = {};
-    int rc = zodrel::RiseTrans(jdUT, SE_SUN, epheFlags, searchFlags, geopos, result);
-    return rc == 0 && std::isfinite(result[0]) && result[0] > jdUT ? result[0] : NAN;
-}
-
-// First Sun event of `searchFlags` after jdUT. Where the Sun does not rise or
-// set within the search (polar day or night) Swiss Ephemeris finds nothing;
-// the event is then taken at the next local midnight (24:00 exactly), so
-// that the day still divides into ordered, finite boundaries.
-SunEvent FindSunEvent(double jdUT, int epheFlags, int searchFlags, const double geopos[3],
-                      double timeZone) {
-    const double t = SearchOnce(jdUT, epheFlags, searchFlags, geopos);
-    return std::isnan(t) ? Midnight(NextLocalMidnight(jdUT, timeZone)) : RealEvent(t, timeZone);
-}
-
-// The Sun events of one place, searched as UT Julian days.
-struct SunSearch {
-    double geopos[3];
-    int epheFlags;
-
-    // The first event after `from` that comes before `until`, searched a day
-    // at a time past Swiss Ephemeris' reach; NaN when there is none.
-    double After(double from, double until, int searchFlags) const {
-        for (double start = from; start < until; start += 1.0) {
-            const double t = SearchOnce(start, epheFlags, searchFlags, geopos);
-            if (!std::isnan(t)) return t < until ? t : NAN;
-        }
-        return NAN;
-    }
-};
-
-// Real sunrises are at most this far apart (days) where the Sun rises and
-// sets every day; a wider gap is polar day or night, or its edge.
-constexpr double kWidestDay = 2.0;
-// The searches reach this far (days) from the moment either way.
-constexpr double kReach = 3.0;
-
-// The day that holds the moment: the sunrise that began it, the sunset
-// after that sunrise and the next sunrise, each a Julian day of the Sun
-// itself. Between sunrises at most two days apart the day is theirs (a
-// civil date may then hold two sunrises or none). Between sunrises further
-// apart (polar day and night, and their edges) every local midnight begins
-// a day as well, so no day there lasts more than 24 hours. A sunset missing
-// before the next sunrise is taken at the first local midnight at or after
-// the sunrise: a day begun at midnight has no daytime.
-struct Day {
-    SunEvent rise, set, next;
-};
-
-SunEvent SetOrMidnight(double set, const SunEvent &rise, const SunEvent &next, double timeZone) {
-    if (set >= rise.julianDay && set < next.julianDay) return RealEvent(set, timeZone);
-    const double midnight =
-        rise.clockHours == 24.0 ? rise.julianDay : NextLocalMidnight(rise.julianDay, timeZone);
-    return midnight < next.julianDay ? Midnight(midnight) : next;
-}
-
-Day DayOf(const AlmanacContext &c) {
-    const double t = c.julianDayUT;
-    const SunSearch sun{{c.longitude, c.latitude, c.altitude}, c.epheFlags};
-    const double next = sun.After(t, t + kReach, kRiseFlags);
-
-    // The last sunrise at or before the moment: first searched from one day
-    // and one hour before the next one, else from three days back; then
-    // forward while another one follows a sunset before the moment.
-    double rise = sun.After((std::isnan(next) ? t : next) - 1.0 - 1.0 / 24, t + kReach, kRiseFlags);
-    if (!(rise <= t)) rise = sun.After(t - kReach, t + kReach, kRiseFlags);
-    double set = NAN;
-    const double setUntil = std::isnan(next) ? t + kReach : next;
-    for (int step = 0; rise <= t && step < 8; ++step) {
-        set = sun.After(rise, setUntil, kSetFlags);
-        if (set > t) break;
-        const double later = sun.After(std::isnan(set) ? rise + 1.0 / 1440 : set, t + kReach,
-                                       kRiseFlags);
-        if (!(later <= t)) break;
-        rise = later;
-    }
-    if (!(rise <= t)) rise = NAN;
-    if (!(set > rise)) set = NAN;  // the steps ran out before this sunrise's sunset
-
-    if (next - rise <= kWidestDay) {
-        const SunEvent first = RealEvent(rise, c.timeZone), last = RealEvent(next, c.timeZone);
-        return {first, SetOrMidnight(set, first, last, c.timeZone), last};
-    }
-
-    // Polar: every local midnight between the sunrises begins a day.
-    const double m0 = NextLocalMidnight(t, c.timeZone) - 1.0;  // at or before the moment
-    Day day{rise >= m0 ? RealEvent(rise, c.timeZone) : Midnight(m0), {},
-            next <= m0 + 1.0 ? RealEvent(next, c.timeZone) : Midnight(m0 + 1.0)};
-    if (day.rise.julianDay != rise)
-        set = sun.After(day.rise.julianDay, day.next.julianDay, kSetFlags);
-    day.set = SetOrMidnight(set, day.rise, day.next, c.timeZone);
-    return day;
-}
 
 // Weekday of a local-clock Julian day, 0 = Monday: day 0 is Monday
 // 1950-01-02. Computed in doubles so that no Julian day overflows an int.
@@ -152,7 +27,7 @@ int WeekdayOf(double localJulianDay) {
 }
 
 // The three boundary tables laid between the day's Sun events.
-void BuildTables(AlmanacContext &c, const Day &day) {
+void BuildTables(AlmanacContext &c, const zodrel::VedicDay &day) {
     const double s = day.rise.julianDay, ss = day.set.julianDay, n = day.next.julianDay;
     // BuildHoraTable: 12 day horas, 12 night horas.
     for (int k = 0; k < 12; ++k) c.horaTable[k] = s + k * (ss - s) / 12.0;
@@ -186,25 +61,19 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
 }
 
 DayHours HoursOfDay(const AlmanacContext &c) {
-    // The clock differences are exact but know no date.
-    DayHours hours{c.localTime - c.sunrise, c.sunset - c.sunrise,
-                   c.nextSunrise + 24.0 - c.sunrise};
-    if (hours.sinceSunrise < 0.0) hours.sinceSunrise += 24.0;
-    if (hours.sunset < 0.0) hours.sunset += 24.0;
-    // A calculated record holds the Julian day of its sunrise, at or before
-    // the moment and agreeing with the clock time of the sunrise (a record
-    // cleared or written by hand holds 0 there), and its tables begin there.
-    const double elapsed = (c.julianDayUT - c.sunriseJulianDay) * 24.0;
-    const double kSecond = 1.0 / 3600.0;
-    if (c.sunriseJulianDay != 0.0 && elapsed > -kSecond && elapsed < 72.0 &&
-        std::fabs(std::remainder(elapsed - hours.sinceSunrise, 24.0)) < kSecond) {
-        hours.sinceSunrise = std::max(elapsed, 0.0);
-        if (c.kaalaTable != nullptr && c.kaalaTable[0] == c.sunriseJulianDay) {
-            hours.sunset = (c.kaalaTable[8] - c.sunriseJulianDay) * 24.0;
-            hours.nextSunrise = (c.kaalaTable[16] - c.sunriseJulianDay) * 24.0;
-        }
-    }
-    return hours;
+    const VedicDayCache &day = c.vedicDay;
+    if (day.valid && day.riseJulianDay <= c.julianDayUT && c.julianDayUT < day.nextRiseJulianDay)
+        return {(c.julianDayUT - day.riseJulianDay) * 24.0,
+                (day.setJulianDay - day.riseJulianDay) * 24.0,
+                (day.nextRiseJulianDay - day.riseJulianDay) * 24.0, true};
+    // A record written by hand: its clock hours, which know no date.
+    if (!(std::isfinite(c.localTime) && c.sunrise > 0.0 && c.sunrise <= 24.0))
+        return {0.0, 0.0, 0.0, false};
+    double since = std::fmod(c.localTime - c.sunrise, 24.0);
+    if (since < 0.0) since += 24.0;
+    double sunset = std::isfinite(c.sunset) ? c.sunset - c.sunrise : 0.0;
+    if (sunset < 0.0) sunset += 24.0;
+    return {since, sunset, c.nextSunrise + 24.0 - c.sunrise, true};
 }
 
 int PadaOf(double longitude, int nakshatra) {
@@ -265,6 +134,7 @@ void ClearOutputs(AlmanacContext &c) {
           &AlmanacContext::ketuLongitude})
         c.*f = 0.0;
     c.weekday = c.vedicWeekday = 0;
+    c.vedicDay = VedicDayCache{};
     std::fill_n(c.horaTable, ZODREL_HORA_TABLE_SIZE, 0.0);
     std::fill_n(c.kaalaTable, ZODREL_KAALA_TABLE_SIZE, 0.0);
     std::fill_n(c.muhurtaTable, ZODREL_MUHURTA_TABLE_SIZE, 0.0);
@@ -289,13 +159,50 @@ ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context) {
     c.julianDayLocal = zodrel::JulDay(c.year, c.month, c.day, c.localTime);
     c.siderealTime = Zodrel_GetSiderealTime(c.julianDayUT, c.longitude);
 
-    const double offset =
-        Zodrel_GetLMTOffset(c.longitude, c.latitude, c.altitude, c.julianDayUT, c.localTime);
-    c.trueLocalTime =
-        c.lmtMode != 0 ? c.localTime : zodrel::HourOfDay(c.julianDayLocal - offset);
+    // The day and the transit the record keeps, while it is kept for these
+    // inputs; else both are searched afresh.
+    VedicDayCache &kept = c.vedicDay;
+    const bool sameInputs = kept.valid && kept.timeZone == c.timeZone &&
+                            kept.longitude == c.longitude && kept.latitude == c.latitude &&
+                            kept.altitude == c.altitude && kept.epheFlags == c.epheFlags &&
+                            kept.lmtMode == c.lmtMode;
+    const zodrel::SunPlace place{{c.longitude, c.latitude, c.altitude}, c.epheFlags, c.timeZone};
+    if (!sameInputs || kept.transitYear != c.year || kept.transitMonth != c.month ||
+        kept.transitDay != c.day) {
+        // Searched from the local midnight of the date itself, so that every
+        // moment of the date finds the same transit.
+        kept.transitOffset =
+            zodrel::TransitOffset(place.geopos, zodrel::JulDay(c.year, c.month, c.day, -c.timeZone));
+        kept.transitYear = c.year;
+        kept.transitMonth = c.month;
+        kept.transitDay = c.day;
+    }
+    c.trueLocalTime = c.lmtMode != 0 ? c.localTime
+                                     : zodrel::HourOfDay(c.julianDayLocal - kept.transitOffset);
 
     // The day's Sun events; every table and day-bound field reads them.
-    const Day day = DayOf(c);
+    zodrel::VedicDay day{};
+    if (sameInputs && kept.riseJulianDay <= c.julianDayUT &&
+        c.julianDayUT < kept.nextRiseJulianDay) {
+        day = {{kept.riseJulianDay, kept.riseHours},
+               {kept.setJulianDay, kept.setHours},
+               {kept.nextRiseJulianDay, kept.nextRiseHours}};
+    } else {
+        day = zodrel::FindVedicDay(place, c.julianDayUT);
+        kept.riseJulianDay = day.rise.julianDay;
+        kept.setJulianDay = day.set.julianDay;
+        kept.nextRiseJulianDay = day.next.julianDay;
+        kept.riseHours = day.rise.clockHours;
+        kept.setHours = day.set.clockHours;
+        kept.nextRiseHours = day.next.clockHours;
+    }
+    kept.valid = 1;
+    kept.timeZone = c.timeZone;
+    kept.longitude = c.longitude;
+    kept.latitude = c.latitude;
+    kept.altitude = c.altitude;
+    kept.epheFlags = c.epheFlags;
+    kept.lmtMode = c.lmtMode;
     c.sunriseJulianDay = day.rise.julianDay;
     c.sunrise = day.rise.clockHours;
     c.sunset = day.set.clockHours;
@@ -315,12 +222,8 @@ ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context) {
  *  transit search fails. */
 ZODREL_API double Zodrel_GetLMTOffset(double longitude, double latitude, double altitude,
                                       double julianDayUT, double localTime) {
-    const double j0 = julianDayUT - localTime / 24.0;
     const double geopos[3] = {longitude, latitude, altitude};
-    double result[10] = {};
-    int rc = zodrel::RiseTrans(j0, SE_SUN, kTransitFlags, SE_CALC_MTRANSIT, geopos, result);
-    if (rc != 0 || !std::isfinite(result[0])) return 0.0;
-    return result[0] - (j0 + 0.5);
+    return zodrel::TransitOffset(geopos, julianDayUT - localTime / 24.0);
 }
 
 /** The first sunrise (disc centre, true horizon, no refraction) after the UT
@@ -332,8 +235,10 @@ ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double alt
                                    double julianDayUT, double timeZone, double *riseHours,
                                    double *setHours, double *riseJulianDay, int epheFlags) {
     const double geopos[3] = {longitude, latitude, altitude};
-    const SunEvent rise = FindSunEvent(julianDayUT, epheFlags, kRiseFlags, geopos, timeZone);
-    const SunEvent set = FindSunEvent(rise.julianDay, epheFlags, kSetFlags, geopos, timeZone);
+    const zodrel::SunEvent rise =
+        zodrel::FirstSunEvent(julianDayUT, true, epheFlags, geopos, timeZone);
+    const zodrel::SunEvent set =
+        zodrel::FirstSunEvent(rise.julianDay, false, epheFlags, geopos, timeZone);
     if (riseJulianDay) *riseJulianDay = rise.julianDay;
     if (riseHours) *riseHours = rise.clockHours;
     if (setHours) *setHours = set.clockHours;
@@ -356,18 +261,21 @@ ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context) {
 
 /** Weekday of the civil date on whose local clock the last sunrise fell,
  *  0 = Monday; from the sunrise itself on, the new day holds. The sunrise is
- *  the record's sunriseJulianDay where it lies within a few days of the
- *  moment; otherwise (a record written by hand) the clock time `sunrise`
- *  alone decides: the day before while localTime is short of it. A sunrise
+ *  that of the record's kept day (vedicDay) where the moment lies in it;
+ *  otherwise (a record written by hand) the clock time `sunrise` alone
+ *  decides: the day before while localTime is short of it. A sunrise
  *  reading 24 is local midnight, so that day began at 00:00 of the current
- *  date (as in the boundary tables). 0 for a null record. */
+ *  date (as in the boundary tables). The civil weekday where the record
+ *  holds no day; 0 for a null record. */
 ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context) {
     if (!context) return 0;
     const AlmanacContext &c = *context;
+    const zodrel::DayHours hours = zodrel::HoursOfDay(c);
+    if (!hours.known) return WeekdayOf(c.julianDayLocal);
     const double sunrise = c.sunrise >= 24.0 ? 0.0 : c.sunrise;
     // The sunrise's clock time on the current date's clock, in whole days
     // back from the current date.
-    const double sunriseOnTodaysClock = c.localTime - zodrel::HoursOfDay(c).sinceSunrise;
+    const double sunriseOnTodaysClock = c.localTime - hours.sinceSunrise;
     const double daysBack = std::round((sunrise - sunriseOnTodaysClock) / 24.0);
     return WeekdayOf(c.julianDayLocal - daysBack);
 }

@@ -52,14 +52,52 @@ int NakshatraOf(double longitude);
 
 // The day in progress in hours from the sunrise that began it: since that
 // sunrise, to the sunset after it and to the next sunrise. A calculated
-// record gives them from its Julian days (its sunriseJulianDay, and the
-// tables' sunset and last entries), so they may pass 24; a record written
-// by hand, without sunriseJulianDay, from the clock hours alone, 24 added
-// where a difference is negative.                        (calculation.cpp)
+// record gives them from the day it keeps (vedicDay), which holds the
+// moment, so they may pass 24; a record written by hand, without a kept
+// day, from its clock hours, each difference brought into [0, 24) (the next
+// sunrise's 24 more). A record that holds no day at all (no sunrise in
+// (0, 24], or hours that are not finite) gives zeros, `known` false.
+//                                                        (calculation.cpp)
 struct DayHours {
     double sinceSunrise, sunset, nextSunrise;
+    bool known;
 };
 DayHours HoursOfDay(const AlmanacContext &context);
+
+// One event of the Sun: its UT Julian day and its local clock hours in
+// (0, 24]. A local midnight that stands in for a missing event reads 24.
+struct SunEvent {
+    double julianDay;
+    double clockHours;
+};
+
+// The vedic day holding a moment: the sunrise that began it (or the local
+// midnight standing in for it), the sunset after it and the next sunrise.
+struct VedicDay {
+    SunEvent rise, set, next;
+};
+
+// Where the Sun's events are searched: {longitude, latitude, altitude}, the
+// record's ephemeris flags and the zone of its clock.
+struct SunPlace {
+    double geopos[3];
+    int epheFlags;
+    double timeZone;
+};
+
+// The day holding the UT moment jdUT. Every root is searched from a fixed
+// point, so any moment of one day finds that day, bit for bit. (vedicday.cpp)
+VedicDay FindVedicDay(const SunPlace &place, double jdUT);
+
+// Days by which the Sun's upper transit, searched from the UT Julian day of
+// a local midnight, follows the noon after it; 0 when none is found.
+//                                                        (vedicday.cpp)
+double TransitOffset(const double geopos[3], double localMidnightUT);
+
+// The first sunrise (rise true) or sunset after jdUT; the next local
+// midnight (24:00) when the search finds none.           (vedicday.cpp)
+SunEvent FirstSunEvent(double jdUT, bool rise, int epheFlags, const double geopos[3],
+                       double timeZone);
 
 // Pada 1-4 of a longitude inside nakshatra `nakshatra`, clamped (NaN reads 1).
 //                                                        (calculation.cpp)

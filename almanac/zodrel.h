@@ -77,6 +77,35 @@ typedef struct EndTimeCache {
     double endJulianDay; /* end of the element, local-clock Julian day */
 } EndTimeCache;
 
+/** The day in progress as the calculation found it, and what it was found
+ *  for. A calculation on the same place, zone, flags and mode whose moment
+ *  lies in [riseJulianDay, nextRiseJulianDay) takes the day from here and
+ *  searches no Sun event; the transit is kept while the civil date is the
+ *  same. Zero it (or prepare the record again) to have the next
+ *  calculation search afresh. */
+typedef struct VedicDayCache {
+    int valid;                /* 1 when the day below was found for the inputs below */
+    int epheFlags;            /* inputs the day was found for */
+    int lmtMode;
+    int transitYear;          /* civil date whose transit gives transitOffset */
+    int transitMonth;
+    int transitDay;
+    double timeZone;          /* hours */
+    double longitude;         /* degrees */
+    double latitude;          /* degrees */
+    double altitude;          /* metres */
+    double riseJulianDay;     /* UT: the sunrise that began the day, or the local
+                                 midnight standing in for it (polar day or night) */
+    double setJulianDay;      /* UT: the sunset after it; a local midnight, or
+                                 nextRiseJulianDay, where none comes before the next sunrise */
+    double nextRiseJulianDay; /* UT: the next sunrise, or the local midnight standing in */
+    double riseHours;         /* local clock of the three, (0, 24]; a midnight reads 24 */
+    double setHours;
+    double nextRiseHours;
+    double transitOffset;     /* days by which the Sun's upper transit on the transit
+                                 date follows 12:00 local; 0 when none was found */
+} VedicDayCache;
+
 /** The caller-owned record of one moment at one place. */
 typedef struct AlmanacContext {
     /* inputs (caller) */
@@ -130,6 +159,10 @@ typedef struct AlmanacContext {
     double *kaalaTable;    /* 17 UT Julian days: kaala boundaries */
     double *muhurtaTable;  /* 31 UT Julian days: muhurta boundaries */
     char **planetText;     /* 24 buffers of ZODREL_TEXT_SIZE bytes: graha texts */
+    /* Added in version 2 (libzodrel.so.2): the record grew by this field, so
+     * a program built against version 1's header allocates a record too
+     * small for this library. */
+    VedicDayCache vedicDay; /* the day found and kept by the calculation */
 } AlmanacContext;
 
 /* ---- lifecycle ---------------------------------------------------------- */
@@ -217,11 +250,20 @@ ZODREL_API void Zodrel_GetDMSZodiacString(double eclipticLongitude, char *text);
  * The day runs between real Sun events: sunriseJulianDay is the last
  * sunrise at or before the moment, the tables' last entries the first one
  * after it, their sunset entry the first sunset between (so a civil date
- * may hold two sunrises or none). Between sunrises more than two days
- * apart (polar day or night, and their edges) every local midnight begins a
- * day as well and reads 24:00; a sunset missing before the next sunrise
- * is taken at the first local midnight at or after the sunrise. About 3 rise and set
- * searches by day, 4 at night, more in polar day and night. */
+ * may hold two sunrises or none). A day lasts at most two days: between
+ * sunrises more than two days apart (polar day or night, and their edges)
+ * every local midnight begins a day as well and reads 24:00, so no day
+ * there lasts more than 24 hours; a sunset missing before the next sunrise
+ * is taken at the first local midnight at or after the sunrise.
+ * Each sunrise is searched from a fixed point (the place's local mean
+ * midnight before it), each sunset from its sunrise and the transit from
+ * the local midnight of its date, so every moment of one day finds the same
+ * day, bit for bit. The record keeps it in vedicDay: a calculation whose
+ * moment stays in that day (same place, zone, flags, lmtMode) makes no
+ * rise, set or transit search until the moment leaves the day or the civil
+ * date changes (then only the transit). A fresh day costs 3 rise and set
+ * searches and the transit in the tropics and middle latitudes, at most 10
+ * in all anywhere. */
 ZODREL_API void Zodrel_CalculateBasicInfoParameters(AlmanacContext *context);
 /* Days by which the Sun's upper meridian transit follows 12:00 of the
  * local clock on the current date (positive when later), searched from the
@@ -237,15 +279,18 @@ ZODREL_API double Zodrel_GetLMTOffset(double longitude, double latitude, double 
 ZODREL_API void Zodrel_GetSunriset(double longitude, double latitude, double altitude,
                                    double julianDayUT, double timeZone, double *riseHours,
                                    double *setHours, double *riseJulianDay, int epheFlags);
-/* Hours since the sunrise that began the record's day, from its
- * sunriseJulianDay to julianDayUT: never below 0, and past 24 where that
- * day is longer (up to two days). *daytimeHours (skipped when null) receives the hours from
- * that sunrise to the sunset after it (0 where the day has no daytime).
- * On the clock of that sunrise the moment is sunrise + the result and the
- * sunset sunrise + *daytimeHours, as the ghati functions take them. A record
- * written by hand whose sunriseJulianDay is not that of `sunrise` (0, say)
- * gives the clock differences: localTime - sunrise and sunset - sunrise,
- * each with 24 added when negative. 0 for a null record. */
+/* Hours since the sunrise that began the record's day, never below 0: from
+ * the kept day's riseJulianDay to julianDayUT where the day (vedicDay) holds
+ * the moment, so up to 48 (a day lasts at most two days). *daytimeHours
+ * (skipped when null) receives the hours from that sunrise to the sunset
+ * after it (0 where the day has no daytime). On the clock of that sunrise
+ * the moment is sunrise + the result and the sunset sunrise +
+ * *daytimeHours, as the ghati functions take them. A record written by hand,
+ * without a kept day, gives its clock differences: localTime - sunrise
+ * brought into [0, 24), and sunset - sunrise with 24 added when negative.
+ * 0 (and *daytimeHours 0) for a null record, one that holds no day (a
+ * calculation refused for bad input, or no sunrise in (0, 24]) and for
+ * hours that are not finite. */
 ZODREL_API double Zodrel_GetHoursSinceSunrise(const AlmanacContext *context,
                                               double *daytimeHours);
 /* Weekday of the record's julianDayLocal, 0 = Monday .. 6 = Sunday; it
@@ -254,10 +299,10 @@ ZODREL_API int Zodrel_GetWeekday(const AlmanacContext *context);
 /* Weekday of the day that began at the last sunrise, 0 = Monday ..
  * 6 = Sunday: the weekday of the civil date on whose local clock that
  * sunrise fell (from the sunrise itself on, the new day holds). Reads
- * julianDayUT, julianDayLocal, localTime, sunrise and sunriseJulianDay; in a
- * record whose sunriseJulianDay is not that of `sunrise` at most three days
- * before the moment, the day before while localTime is short of sunrise.
- * 0 for a null record. */
+ * julianDayUT, julianDayLocal, localTime, sunrise and the kept day
+ * (vedicDay); in a record without a kept day that holds the moment, the day
+ * before while localTime is short of sunrise. The civil weekday of
+ * julianDayLocal when the record holds no day; 0 for a null record. */
 ZODREL_API int Zodrel_GetVedicWeekday(const AlmanacContext *context);
 
 /* ---- panchanga elements ------------------------------------------------- */
@@ -300,8 +345,8 @@ ZODREL_API void Zodrel_GetKarana(AlmanacContext *context, char *text);
  * tables, laid from sunriseJulianDay through the sunset to the next sunrise,
  * and vedicWeekday. The kalams and the hora read the tables and
  * vedicWeekday; the kaala (day or night) and the muhurta (its name) read
- * sunriseJulianDay as well, through Zodrel_GetHoursSinceSunrise: in a record
- * written by hand without it, the clock hours sunrise, sunset and
+ * the kept day as well, through Zodrel_GetHoursSinceSunrise: in a record
+ * written by hand without one, the clock hours sunrise, sunset and
  * nextSunrise decide instead. */
 /* Lord of vedicWeekday, e.g. "Moon" for Monday. */
 ZODREL_API void Zodrel_GetVedicWeekLord(AlmanacContext *context, char *text);

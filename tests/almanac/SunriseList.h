@@ -10,6 +10,7 @@
 #include <swephexp.h>
 
 #include <cmath>
+#include <vector>
 
 namespace sunlist {
 
@@ -33,6 +34,11 @@ inline double EventAfter(double from, double until, int flags, int search,
     return NAN;
 }
 
+// The README's rule, read off the sunrise list: days run from sunrise to
+// sunrise, except between two sunrises more than two days apart, where every
+// local midnight begins a day.
+constexpr double kPolarGap = 2.0;
+
 struct Day {
     double rise = NAN;      // the last sunrise at or before the moment, NaN: none in 3 days
     double set = NAN;       // the first sunset after it and before the next sunrise
@@ -40,7 +46,7 @@ struct Day {
     // Both sunrises known and at most two days apart: the day is theirs.
     // Otherwise (polar day or night, or its edge) days may begin at local
     // midnight.
-    bool known() const { return nextRise - rise <= 2.0; }
+    bool known() const { return nextRise - rise <= kPolarGap; }
 };
 
 // Walking forward from three days before the moment.
@@ -60,6 +66,17 @@ inline Day DayAt(double ut, int flags, const record::Place &p) {
 // The UT Julian day of the local midnight at or before ut in the zone.
 inline double MidnightAtOrBefore(double ut, double timeZone) {
     return std::floor(ut + timeZone / 24.0 - 0.5) + 0.5 - timeZone / 24.0;
+}
+
+// The sunrises in [from, until), in order, each searched from just after the
+// one before.
+inline std::vector<double> RisesBetween(double from, double until, int flags,
+                                        const record::Place &p) {
+    std::vector<double> rises;
+    for (double r = EventAfter(from, until, flags, kRise, p); !std::isnan(r);
+         r = EventAfter(r + 0.01, until, flags, kRise, p))
+        rises.push_back(r);
+    return rises;
 }
 
 }  // namespace sunlist

@@ -85,7 +85,9 @@ TEST_F(Calculated, TheSunEventExportsAgreeWithTheRecord) {
     double rise = 0, set = 0, riseJd = 0;
     Zodrel_GetSunriset(c.longitude, c.latitude, 0, c.julianDayUT, c.timeZone, &rise, &set,
                        &riseJd, c.epheFlags);
-    EXPECT_DOUBLE_EQ(rise, c.nextSunrise);
+    // Two searches from different starts: the same sunrise, to well under
+    // a second.
+    EXPECT_NEAR(rise, c.nextSunrise, 0.05 / 3600);
     EXPECT_NEAR(riseJd, c.julianDayUT + 9 * kSecond / 24, 2 * kSecond / 24);
     EXPECT_NEAR(set, 18.5397, 3 * kSecond);  // the sunset after that sunrise
 }
@@ -390,28 +392,27 @@ TEST_F(Calculated, ASunriseAtLocalMidnightReads24AndOpensTheDay) {
     const double nextRise = RiseBetween(utMidnight + 1.0, utMidnight + 1.0 + 3.0 / 24, kBangalore);
     ASSERT_GT(SunAltitude(utMidnight + 3.0 / 24, kBangalore), 0.0);
 
-    double result[10];
-    char error[AS_MAXCH];
-    double geopos[3] = {kBangalore.longitude, kBangalore.latitude, 0.0};
-    ASSERT_EQ(swe_rise_trans(utMidnight, SE_SUN, nullptr, ZODREL_FLAGS_TROPICAL,
-                             SE_CALC_RISE | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION, geopos,
-                             0.0, 0.0, result, error),
-              0);
-    ASSERT_NEAR(result[0], rise, 2 * kSecond / 24);
+    // The sunrise as the library finds it, held against the root above; the
+    // zone then puts exactly that root at local midnight.
+    Calculate({0.0, kBangalore.longitude, kBangalore.latitude}, 2024, 3, 20, 6.0);
+    const double found = c.sunriseJulianDay;
+    ASSERT_NEAR(found, rise, 2 * kSecond / 24);
     int year, month, day;
     double hour;
-    swe_revjul(result[0], SE_GREG_CAL, &year, &month, &day, &hour);
+    swe_revjul(found, SE_GREG_CAL, &year, &month, &day, &hour);
     const Place midnightZone{-hour, kBangalore.longitude, kBangalore.latitude};
     Calculate(midnightZone, 2024, 3, 20, 6.0);
-    ASSERT_EQ(c.sunriseJulianDay, result[0]) << "the library searched another sunrise";
+    ASSERT_EQ(c.sunriseJulianDay, found) << "the library searched another sunrise";
 
     EXPECT_EQ(c.sunrise, 24.0);
     double riseHours = 0.0, setHours = 0.0, riseDay = 0.0;
     Zodrel_GetSunriset(midnightZone.longitude, midnightZone.latitude, 0.0, utMidnight,
                        midnightZone.timeZone, &riseHours, &setHours, &riseDay,
                        ZODREL_FLAGS_TROPICAL);
-    EXPECT_EQ(riseDay, result[0]);
-    EXPECT_EQ(riseHours, 24.0);
+    // The export searches from UT midnight: the same sunrise, to well
+    // under a second, at the very end of the day or just past its start.
+    EXPECT_NEAR(riseDay, found, 0.05 * kSecond / 24);
+    EXPECT_TRUE(riseHours > 24.0 - 0.05 * kSecond || riseHours < 0.05 * kSecond) << riseHours;
     // Muhurtas from this sunrise to the next, a day later, not two.
     EXPECT_NEAR(c.muhurtaTable[0], rise, 2 * kSecond / 24);
     EXPECT_NEAR(c.muhurtaTable[30], nextRise, 2 * kSecond / 24);

@@ -86,6 +86,10 @@ protected:
             EXPECT_EQ(v, 0.0) << what;
         EXPECT_EQ(c.weekday, 0) << what;
         EXPECT_EQ(c.vedicWeekday, 0) << what;
+        // A refused calculation holds no day: no hours have passed in it.
+        double daytime = -1.0;
+        EXPECT_EQ(Zodrel_GetHoursSinceSunrise(&c, &daytime), 0.0) << what;
+        EXPECT_EQ(daytime, 0.0) << what;
         for (int i = 0; i < ZODREL_HORA_TABLE_SIZE; ++i) EXPECT_EQ(c.horaTable[i], 0.0) << what;
         for (int i = 0; i < ZODREL_KAALA_TABLE_SIZE; ++i) EXPECT_EQ(c.kaalaTable[i], 0.0) << what;
         for (int i = 0; i < ZODREL_MUHURTA_TABLE_SIZE; ++i) EXPECT_EQ(c.muhurtaTable[i], 0.0) << what;
@@ -110,6 +114,38 @@ TEST_F(FiniteInputs, NonFiniteInputsLeaveTheRecordCleared) {
             ExpectCleared(std::string(input.name) + " = " + std::to_string(value));
             EXPECT_EQ(Zodrel_GetUgadiUT(&c), 0.0);
         }
+}
+
+// A record written by hand, without a kept day: its clock hours decide, and
+// hours that are no clock reading give no hours at all.
+TEST(HoursSinceSunrise, AHandWrittenRecordGivesItsClockHoursNeverBelowZero) {
+    const struct {
+        double localTime, sunrise, sunset;
+        double since, daytime;
+    } cases[] = {
+        {8.0, 6.0, 18.0, 2.0, 12.0},
+        {5.0, 6.0, 18.0, 23.0, 12.0},   // before sunrise: the day began yesterday
+        {1.0, 6.0, 2.0, 19.0, 20.0},    // a sunset after local midnight
+        {-30.0, 6.0, 18.0, 12.0, 12.0}, // a clock outside the day, still not below 0
+        {kNaN, 6.0, 18.0, 0.0, 0.0},
+        {8.0, kNaN, 18.0, 0.0, 0.0},
+        {8.0, 6.0, kNaN, 2.0, 0.0},
+        {kInf, 6.0, 18.0, 0.0, 0.0},
+        {8.0, 0.0, 18.0, 0.0, 0.0},     // no sunrise in (0, 24]: no day
+        {8.0, 30.0, 18.0, 0.0, 0.0},
+    };
+    for (const auto &k : cases) {
+        AlmanacContext c;
+        std::memset(&c, 0, sizeof c);
+        c.localTime = k.localTime;
+        c.sunrise = k.sunrise;
+        c.sunset = k.sunset;
+        double daytime = -1.0;
+        EXPECT_EQ(Zodrel_GetHoursSinceSunrise(&c, &daytime), k.since)
+            << k.localTime << " " << k.sunrise << " " << k.sunset;
+        EXPECT_EQ(daytime, k.daytime) << k.localTime << " " << k.sunrise << " " << k.sunset;
+    }
+    EXPECT_EQ(Zodrel_GetHoursSinceSunrise(nullptr, nullptr), 0.0);
 }
 
 // 1e300 hours of zone or clock, or a year far beyond the ephemeris, names no

@@ -324,13 +324,13 @@ TEST_F(VedicDay, EachDayRunsFromTheLastSunriseToTheNext) {
     EXPECT_GT(unknown, 5);  // polar days and nights were sampled
 }
 
-// A record written by hand, without the Julian day of its sunrise, still
-// decides by the clock time of that sunrise; one that has it decides by it.
+// A record written by hand, without a kept day, still decides by the clock
+// time of its sunrise; one that keeps a day decides by that day's sunrise.
 TEST(Weekday, VedicDayBeginsAtSunrise) {
     const double kJan1 = Zodrel_GetJulianDate(2000, 1, 1, 0.0);  // a Saturday, zone 0
     struct Case {
         double localTime, sunrise;
-        double sunriseJulianDay;  // 0: not known
+        double sunriseJulianDay;  // the kept day's sunrise; 0: no day kept
         int vedic;
     } cases[] = {
         {5.0, 7.0, 0, 4}, {7.0, 7.0, 0, 5}, {6.999, 7.0, 0, 4}, {23.0, 7.0, 0, 5},
@@ -348,8 +348,13 @@ TEST(Weekday, VedicDayBeginsAtSunrise) {
         std::memset(&c, 0, sizeof c);
         c.localTime = k.localTime;
         c.sunrise = k.sunrise;
-        c.sunriseJulianDay = k.sunriseJulianDay;
         c.julianDayLocal = c.julianDayUT = kJan1 + k.localTime / 24.0;
+        if (k.sunriseJulianDay != 0) {
+            c.vedicDay.valid = 1;
+            c.vedicDay.riseJulianDay = c.sunriseJulianDay = k.sunriseJulianDay;
+            c.vedicDay.nextRiseJulianDay = c.julianDayUT + 0.1;  // the day holds the moment
+            c.vedicDay.setJulianDay = c.vedicDay.nextRiseJulianDay;
+        }
         EXPECT_EQ(Zodrel_GetVedicWeekday(&c), k.vedic) << k.localTime << " " << k.sunrise;
     }
     EXPECT_EQ(Zodrel_GetVedicWeekday(nullptr), 0);
