@@ -8,6 +8,9 @@
 //   field <name>=<text>                (every field of the main window)
 //   id <name> <number>                 (the ids the script clicks and reads)
 //   modal <X id> <title>               (an open option dialog or about box)
+//   origin <x> <y>                     (its top-left corner where the program
+//                                       believes it is: the window manager may
+//                                       have put it elsewhere without saying)
 //   control <id> <x> <y> <w> <h>       (its controls, global pixels)
 //   text <id> <text>                   (its edits and lists)
 //   items <id> <count> <popup shown 0|1> (its lists)
@@ -109,6 +112,8 @@ QByteArray Report(CTevrinDlg &dlg) {
     if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
         out += "modal " + QByteArray::number(quint64(modal->winId())) + ' ' +
                modal->windowTitle().toUtf8() + "\n";
+        const QPoint origin = modal->mapToGlobal(QPoint(0, 0));
+        out += "origin " + QByteArray::number(origin.x()) + ' ' + QByteArray::number(origin.y()) + "\n";
         for (QWidget *control : modal->findChildren<QWidget *>()) {
             bool isId = false;
             const int id = control->objectName().toInt(&isId);
