@@ -21,6 +21,8 @@
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
+//   exposed <X id>                     (each exposed window, painted: Qt paints
+//                                       a window while it handles its exposure)
 //   states <n>                         (window-state changes of its windows so far)
 //   edits <n>                          (increases with every state change)
 // The xdotool script reads it to find where to click and what happened.
@@ -36,6 +38,9 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "ControlIds.h"
 #include "CTevrinApp.h"
@@ -155,6 +160,19 @@ QByteArray Report(CTevrinDlg &dlg) {
     return out;
 }
 
+// The windows of the program that are exposed, in the order of their ids.
+QByteArray ExposedLines() {
+    QList<quint64> ids;
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (const QWindow *window = top->windowHandle(); window && window->isExposed())
+            ids.append(quint64(top->internalWinId()));
+    std::sort(ids.begin(), ids.end());
+    QByteArray out;
+    for (const quint64 id : ids)
+        out += "exposed " + QByteArray::number(id) + "\n";
+    return out;
+}
+
 // Counts the window-state changes (minimised, restored) of every window of
 // the program: a script that asks the window manager to minimise one waits
 // for the program to have seen it.
@@ -188,7 +206,8 @@ int main(int argc, char **argv) {
         auto *dlg = qobject_cast<CTevrinDlg *>(theApp.m_pMainWnd);
         if (!dlg)
             return;
-        const QByteArray report = Report(*dlg) + "states " + QByteArray::number(states.count) + "\n";
+        const QByteArray report =
+            Report(*dlg) + ExposedLines() + "states " + QByteArray::number(states.count) + "\n";
         if (report == last)
             return;
         last = report;

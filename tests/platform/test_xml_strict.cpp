@@ -48,7 +48,8 @@ std::string Visible(const std::string &text) {
 std::string Value(const pugi::xpath_node &node) { return XmlNode(node).GetText().toStdString(); }
 
 void Describe(const pugi::xml_node element, std::string &out) {
-    out += "<" + std::string(element.name());
+    out += '<';
+    out += element.name();
     for (const pugi::xml_attribute a : element.attributes())
         out += " @" + std::string(a.name()) + "=" + Visible(Value(pugi::xpath_node(a, element)));
     std::string run;
@@ -78,7 +79,8 @@ std::string Describe(const XmlDocument &document) {
 const char *Chars(const xmlChar *text) { return reinterpret_cast<const char *>(text); }
 
 void Describe(const xmlNode *element, std::string &out) {
-    out += "<" + std::string(Chars(element->name));
+    out += '<';
+    out += Chars(element->name);
     for (const xmlAttr *a = element->properties; a; a = a->next) {
         std::string value;
         for (const xmlNode *t = a->children; t; t = t->next)
@@ -207,7 +209,8 @@ Spelled Document(const std::array<int, 5> &order, int prologOrder, bool declarat
             break;
         }
     }
-    d += "Z" + at(TrailingText) + "Z</Tevrin>\n";
+    d += "Z";
+    d += at(TrailingText) + "Z</Tevrin>\n";
     return d;
 }
 
