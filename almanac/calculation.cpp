@@ -54,8 +54,11 @@ void FormatPlanetText(int body, double longitude, double speed, AlmanacContext &
     Zodrel_GetDMSZodiacString(longitude, zodiac);
     const bool node = body == SE_MEAN_NODE || body == 11;
     const char *mark = (!node && speed < 0.0) ? "R" : " ";
+    // The zodiac text is 13 characters ("DD\xB0 Ss MM'SS\""); the bound keeps
+    // the line provably inside its scratch buffer.
     char line[50];
-    std::snprintf(line, sizeof line, "%s%s  %s %dP", zodiac, mark, zodrel::NakshatraNames[n], p);
+    std::snprintf(line, sizeof line, "%.20s%s  %s %dP", zodiac, mark, zodrel::NakshatraNames[n],
+                  p);
     if (body >= 0 && body < ZODREL_PLANET_TEXT_COUNT)
         std::snprintf(c.planetText[body], ZODREL_TEXT_SIZE, "%s", line);
 }

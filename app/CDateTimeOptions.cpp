@@ -5,9 +5,12 @@
 #include "Clock.h"
 #include "MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCharFormat>
 #include <QTimeEdit>
@@ -79,6 +82,9 @@ void CDateTimeOptions::CreateControls() {
     m_calDate->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     FitWeekdayHeaders(m_calDate);
     RouteCalendarEnter(m_calDate, ok);
+    TurnCalendarPagesWithKeys(m_calDate);
+    ReturnFocusFromYearBox(m_calDate);
+    m_calDays = m_calDate->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
     PlaceControl<QGroupBox>(this, du, 0, 178, 29, 118, 119)->setTitle(QStringLiteral("Time"));
     m_timeEdit = PlaceControl<QTimeEdit>(this, du, IDC_TIME, 187, 124, 98, 15);
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -103,18 +109,57 @@ void CDateTimeOptions::CreateControls() {
     connect(cancel, &QPushButton::clicked, this, &CDateTimeOptions::reject);
     connect(m_calDate, &QCalendarWidget::currentPageChanged, this,
             &CDateTimeOptions::OnCalendarPageChanged);
+    connect(m_calDate, &QCalendarWidget::selectionChanged, this,
+            &CDateTimeOptions::OnCalendarSelectionChanged);
+    connect(m_calDate, &QCalendarWidget::clicked, this, &CDateTimeOptions::OnCalendarClicked);
+    if (m_calDays)
+        connect(m_calDays->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &CDateTimeOptions::OnCalendarCursorMoved);
 }
 
 void CDateTimeOptions::OnCalendarPageChanged(int year, int month) {
-    // The grid marks the same day on the new page (the last of a shorter
-    // month) but leaves the selection where it was: the selection follows
-    // the mark, as in the month calendar of the template, so that OK stores
-    // the day the grid shows. The calendar holds it to its range.
+    // A day picked on another page (a click on a day of the next month, an
+    // arrow key past the month's end) brings its page along, selected
+    // already; selectionChanged follows and records it. Any other new page
+    // leaves the selection where it was: it moves to the picked day there,
+    // or to the last day of a shorter month, as in the month calendar of the
+    // template, so that OK stores the day the grid marks.
     const QDate selected = m_calDate->selectedDate();
-    const QDate first(year, month, 1);
-    if (!selected.isValid() || !first.isValid())
+    if (selected.year() == year && selected.month() == month)
         return;
-    m_calDate->setSelectedDate(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1));
+    SelectOnCalendar(m_pickedDay.OnPage(year, month));
+}
+
+void CDateTimeOptions::OnCalendarSelectionChanged() {
+    m_pickedDay.Pick(m_calDate->selectedDate());
+}
+
+void CDateTimeOptions::OnCalendarClicked(QDate date) {
+    // Also a click on the day selected already, such as the last day of a
+    // shorter month that stands in for the picked one.
+    m_pickedDay.Pick(date);
+}
+
+void CDateTimeOptions::OnCalendarCursorMoved() {
+    // Qt puts the focus cell of a new page on the old page's day, clamped
+    // to the new month, after the page's handler has selected the kept day:
+    // the cell goes back to the selection, which the grid's keys then move
+    // from. (A press on the grid moves the cell as well and is put back the
+    // same way; the day under the pointer at the release is selected all
+    // the same.)
+    QItemSelectionModel *cells = m_calDays->selectionModel();
+    const QModelIndexList selected = cells->selectedIndexes();
+    const QModelIndex current = cells->currentIndex();
+    if (selected.size() == 1 && current.isValid() && current != selected.first())
+        cells->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+}
+
+void CDateTimeOptions::SelectOnCalendar(const QDate &date) {
+    // The dialog's own selection is no pick: the calendar's signals wait.
+    if (!date.isValid())
+        return;
+    const QSignalBlocker quiet(m_calDate);
+    m_calDate->setSelectedDate(date);
 }
 
 bool CDateTimeOptions::OnInitDialog() {
@@ -122,6 +167,9 @@ bool CDateTimeOptions::OnInitDialog() {
     UpdateData(false);
     m_calDate->setDateRange(MinimumDate(), MaximumDate());
     LoadDateTimeOptions();
+    // The day the dialog opens on is the first pick, also when the calendar
+    // showed it already and so signalled no change.
+    m_pickedDay.Pick(m_calDate->selectedDate());
     return true;
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "DialogControls.h"
+#include "PickedDay.h"
 
 #include <QDate>
 #include <QTime>
 
+class QAbstractItemView;
 class QCalendarWidget;
 class QCheckBox;
 class QRadioButton;
@@ -22,8 +24,15 @@ public:
     void LoadDateTimeOptions();
     void SaveDateTimeOptions();
     void OnBnClickedOk();
-    // A new month or year shown (the year box, the month list, the arrows).
+    // A new month or year shown (the year box, the month list, the arrows,
+    // PageUp and PageDown, the wheel), or a day picked on another page.
     void OnCalendarPageChanged(int year, int month);
+    // A day picked: a click, the keys of the day grid, the date the dialog
+    // opens on.
+    void OnCalendarSelectionChanged();
+    void OnCalendarClicked(QDate date);
+    // The day grid's focus cell moved.
+    void OnCalendarCursorMoved();
 
     // The calendar accepts these days and no others.
     static QDate MinimumDate() { return QDate(1929, 1, 1); }
@@ -43,10 +52,14 @@ protected:
 private:
     void CreateControls();
     void UpdateData(bool saveAndValidate);
+    void SelectOnCalendar(const QDate &date);
 
     QRadioButton *m_radSystemClock = nullptr;
     QRadioButton *m_radUserClock = nullptr;
     QCalendarWidget *m_calDate = nullptr;
+    QAbstractItemView *m_calDays = nullptr;  // the calendar's day grid
     QTimeEdit *m_timeEdit = nullptr;
     QCheckBox *m_chkUseLMT = nullptr;
+    // The day of the month that moving to another month keeps.
+    datetimedlg::PickedDay m_pickedDay;
 };

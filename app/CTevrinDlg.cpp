@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "CGlobalSettings.h"
 #include "ComError.h"
 #include "ControlIds.h"
+#include "FrameExtents.h"
 #include "MessageBox.h"
 #include "RefreshInterval.h"
 #include "WindowPlacement.h"
@@ -250,10 +252,16 @@ bool CTevrinDlg::OnInitDialog() {
     m_nid.setContextMenu(nullptr);
     m_nid.show();
 
-    // Before the first show the frame is not known yet: its corner goes where
-    // the window's would, and the window manager puts the frame there.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(PlaceOnWorkArea(frameGeometry().size(), screen->availableGeometry()));
+    // Centred with the frame that the window manager will put around it,
+    // asked of it before the first show (the window alone when it does not
+    // tell); the window manager then puts the frame's corner there.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QMargins extents = RequestFrameExtents(*this).value_or(QMargins());
+        const QPoint corner = PlaceFrameOnWorkArea(size(), extents, screen->availableGeometry());
+        move(corner);
+        if (QWindow *window = windowHandle())
+            window->setFramePosition(corner);
+    }
 
     m_bMantraVisible = false;
     m_pMantraLine->hide();

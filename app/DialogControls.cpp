@@ -3,6 +3,7 @@
 #include "ComError.h"
 #include "MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -238,6 +239,73 @@ void RouteCalendarEnter(QCalendarWidget *calendar, QPushButton *defaultButton) {
     calendar->installEventFilter(filter);
     if (days)
         days->installEventFilter(filter);
+}
+
+namespace {
+
+// Turns PageUp and PageDown in a calendar's day grid into clicks on its
+// arrow buttons, which do nothing at the ends of the range.
+class CalendarPageKeysFilter : public QObject {
+public:
+    CalendarPageKeysFilter(QCalendarWidget *calendar, QAbstractButton *previous, QAbstractButton *next)
+        : QObject(calendar), m_previous(previous), m_next(next) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QAbstractButton *arrow = key == Qt::Key_PageUp ? m_previous.data()
+                                 : key == Qt::Key_PageDown ? m_next.data()
+                                                           : nullptr;
+        if (!arrow)
+            return false;
+        arrow->click();
+        event->accept();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_previous;
+    QPointer<QAbstractButton> m_next;
+};
+
+// Watches a calendar's year box for hiding while it has the focus. At the
+// hide event the box still holds it; Qt moves it on only after the event,
+// and then only if the box still holds it.
+class YearBoxFocusFilter : public QObject {
+public:
+    YearBoxFocusFilter(QCalendarWidget *calendar, QWidget *yearBox, QWidget *days)
+        : QObject(calendar), m_yearBox(yearBox), m_days(days) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Hide && m_yearBox->hasFocus() && m_days)
+            m_days->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget *m_yearBox;
+    QPointer<QWidget> m_days;
+};
+
+}  // namespace
+
+void TurnCalendarPagesWithKeys(QCalendarWidget *calendar) {
+    // Qt's names of the grid and of the arrows.
+    auto *days = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview"));
+    auto *previous = calendar->findChild<QAbstractButton *>(QStringLiteral("qt_calendar_prevmonth"));
+    auto *next = calendar->findChild<QAbstractButton *>(QStringLiteral("qt_calendar_nextmonth"));
+    if (days && previous && next)
+        days->installEventFilter(new CalendarPageKeysFilter(calendar, previous, next));
+}
+
+void ReturnFocusFromYearBox(QCalendarWidget *calendar) {
+    auto *yearBox = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearedit"));
+    auto *days = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview"));
+    if (yearBox && days)
+        yearBox->installEventFilter(new YearBoxFocusFilter(calendar, yearBox, days));
 }
 
 void LetClosingClickAct(QComboBox *combo) {

@@ -131,6 +131,18 @@ class QPushButton;
 // stops at the calendar and never reaches the default button.
 void RouteCalendarEnter(QCalendarWidget *calendar, QPushButton *defaultButton);
 
+// PageUp and PageDown in a month calendar's day grid press its arrow
+// buttons: the page turns as by the mouse and leaves the day to select on
+// the new page to the calendar's currentPageChanged. Qt's own keys move the
+// selection itself a month on, clamped to a shorter month, which its owner
+// cannot tell from a day the user picked.
+void TurnCalendarPagesWithKeys(QCalendarWidget *calendar);
+
+// The focus back in a month calendar's day grid when its year box closes
+// while it holds the focus (Enter or Esc there). Qt passes it on to the next
+// control of the dialog, where the keys that follow would land unseen.
+void ReturnFocusFromYearBox(QCalendarWidget *calendar);
+
 // Writing a combo box's text the way the class library's data exchange does:
 // select the first item that begins with text, case-insensitively (an empty
 // text never matches); with no match an editable box takes the text into its

@@ -89,8 +89,9 @@ std::filesystem::path BigAtlas(const std::string &bundled, const std::filesystem
     for (std::size_t i = 0; i < count && !cities.empty(); ++i) {
         const auto &c = cities[i % cities.size()];
         const std::size_t round = i / cities.size();
-        cityTable.rows.push_back({c[0] + (round ? " " + std::to_string(round + 1) : ""), c[1], c[2], c[3],
-                                  std::strtod(c[4].c_str(), nullptr)});
+        std::string name = c[0];
+        if (round) name.append(1, ' ').append(std::to_string(round + 1));
+        cityTable.rows.push_back({name, c[1], c[2], c[3], std::strtod(c[4].c_str(), nullptr)});
     }
     jet4::Table countryTable = jet4::AtlasCountries();
     for (const auto &c : countries) countryTable.rows.push_back({c[0], c[1]});

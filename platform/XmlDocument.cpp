@@ -15,6 +15,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,24 +259,113 @@ pugi::xpath_query Compile(const QString &pattern, const XmlVariables &variables,
     }
 }
 
-// Collects the engine's output, writing each carriage return as "&#13;": a
+// A text node of white space alone would not come back: the reader drops it
+// (the XML reader's default text rule). While the engine writes, each such
+// node has a comment holding kWhiteSpaceMark put before it; no document can
+// hold that character (Load refuses it, PutText leaves it out), so it marks
+// that node and nothing else in the output.
+constexpr char kWhiteSpaceMark = '\x01';
+
+bool IsWhiteSpaceOnly(const char *text) {
+    if (!*text) return false;
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
+    return true;
+}
+
+// The reference that writes a white-space character, or nullptr.
+const char *WhiteSpaceReference(char c) {
+    switch (c) {
+    case ' ': return "&#32;";
+    case '\t': return "&#9;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    default: return nullptr;
+    }
+}
+
+// The marks of one writing: put before every text node of white space alone
+// and taken out again when the writing ends, whatever way it ends.
+class WhiteSpaceMarks {
+public:
+    WhiteSpaceMarks() = default;
+    ~WhiteSpaceMarks() {
+        for (pugi::xml_node mark : m_marks) mark.parent().remove_child(mark);
+    }
+    WhiteSpaceMarks(const WhiteSpaceMarks &) = delete;
+    WhiteSpaceMarks &operator=(const WhiteSpaceMarks &) = delete;
+
+    // Walks the tree without recursion.
+    void Put(pugi::xml_node document) {
+        static constexpr char kMark[] = {kWhiteSpaceMark, '\0'};
+        pugi::xml_node node = document.first_child();
+        while (node) {
+            if (node.type() == pugi::node_pcdata && IsWhiteSpaceOnly(node.value())) {
+                pugi::xml_node mark = node.parent().insert_child_before(pugi::node_comment, node);
+                if (!mark) throw CComError(E_OUTOFMEMORY);
+                m_marks.push_back(mark);
+                if (!mark.set_value(kMark)) throw CComError(E_OUTOFMEMORY);
+            }
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node && !node.next_sibling()) node = node.parent();
+            if (node) node = node.next_sibling();
+        }
+    }
+
+private:
+    std::vector<pugi::xml_node> m_marks;
+};
+
+// Collects the engine's output. A carriage return is written as "&#13;": a
 // raw one would read back as a line feed (XML's line-end rule), and the
 // engine writes it raw in character data (in attribute values it writes the
 // reference itself, and TAB and LF too). Nowhere else can the output hold
 // one: names cannot, and a CDATA section comes only from a loaded file,
-// whose line ends the engine has already normalised.
+// whose line ends the engine has already normalised. A white-space mark
+// ("<!--" kWhiteSpaceMark "-->") is taken out, and the white space after it
+// is written as references.
 class ByteWriter : public pugi::xml_writer {
 public:
     void write(const void *data, size_t size) override {
-        const std::string_view text(static_cast<const char *>(data), size);
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t cr = std::min(text.find('\r', at), text.size());
-            m_bytes.append(text.data() + at, static_cast<qsizetype>(cr - at));
-            if (cr < text.size()) m_bytes.append("&#13;");
-            at = cr + 1;
+        std::string_view text(static_cast<const char *>(data), size);
+        while (!text.empty()) {
+            if (m_skip > 0) {
+                const std::size_t n = std::min(m_skip, text.size());
+                m_skip -= n;
+                text.remove_prefix(n);
+                continue;
+            }
+            if (m_referencing) {
+                if (const char *reference = WhiteSpaceReference(text.front())) {
+                    m_bytes.append(reference);
+                    text.remove_prefix(1);
+                    continue;
+                }
+                m_referencing = false;
+            }
+            static constexpr char kStops[] = {'\r', kWhiteSpaceMark};
+            const std::size_t at = std::min(text.find_first_of(std::string_view(kStops, 2)), text.size());
+            m_bytes.append(text.data(), static_cast<qsizetype>(at));
+            text.remove_prefix(at);
+            if (text.empty()) break;
+            if (text.front() == '\r') {
+                m_bytes.append("&#13;");
+            } else {
+                m_bytes.chop(4);  // "<!--", written already
+                m_skip = 3;       // "-->", to come
+                m_referencing = true;
+            }
+            text.remove_prefix(1);
         }
     }
     QByteArray m_bytes;
+
+private:
+    std::size_t m_skip = 0;
+    bool m_referencing = false;
 };
 
 [[noreturn]] void RaiseErrno(int error) { throw CComError(HResultFromErrno(error)); }
@@ -550,11 +640,26 @@ XmlLoadStatus XmlDocument::Load(const QString &path) {
 
 QByteArray XmlDocument::ToBytes() const {
     ByteWriter writer;
+    // The marks change the tree only while it is written.
+    WhiteSpaceMarks marks;
+    marks.Put(m_doc);
     m_doc.save(writer, PUGIXML_TEXT(""), pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return writer.m_bytes;
 }
 
-void XmlDocument::Save(const QString &path) const { ReplaceFileAtomically(path, ToBytes()); }
+void XmlDocument::Save(const QString &path) const {
+    const QByteArray bytes = ToBytes();
+    // References make the output larger than the values (up to five bytes
+    // for one character): a file Load would not read is not written.
+    if (bytes.size() > kMaxXmlFileBytes)
+        throw CComError(HResultFromErrno(EFBIG),
+                        QStringLiteral("%1: it would take %2 bytes, more than the %3 that can be read back; "
+                                       "the file is kept as it was")
+                            .arg(SystemErrorText(HResultFromErrno(EFBIG)))
+                            .arg(bytes.size())
+                            .arg(kMaxXmlFileBytes));
+    ReplaceFileAtomically(path, bytes);
+}
 
 XmlDocument::SaveHook XmlDocument::SetBeforeRenameHook(SaveHook hook) {
     return std::exchange(BeforeRenameHook(), std::move(hook));

@@ -88,7 +88,7 @@ private:
 enum class XmlLoadStatus { Loaded, NotFound, Unreadable, Malformed };
 
 // Bounds of a document Load takes: larger files are not read (Unreadable),
-// deeper element nesting is Malformed.
+// deeper element nesting is Malformed. Save writes no larger file.
 constexpr qint64 kMaxXmlFileBytes = 16 * 1024 * 1024;
 constexpr int kMaxXmlDepth = 256;
 
@@ -119,11 +119,14 @@ public:
     // skipped unread: it defines no entities and its references are not
     // looked at.
     XmlLoadStatus Load(const QString &path);
-    // Writes the document as raw UTF-8 without declaration, a carriage
-    // return in text as "&#13;" so that it reads back as itself. The file is
-    // replaced atomically (temporary file in the same folder, flushed, then
-    // renamed); a failure raises and leaves any old file untouched. A path
-    // that is a symbolic link keeps it: the link's target is replaced.
+    // Writes the document as raw UTF-8 without declaration, so that every
+    // text reads back as itself: a carriage return in text as "&#13;", and a
+    // text of white space alone with each character as a reference ("&#32;",
+    // "&#9;", "&#10;", "&#13;"). A document larger than kMaxXmlFileBytes is
+    // not written (EFBIG). The file is replaced atomically (temporary file in
+    // the same folder, flushed, then renamed); a failure raises and leaves
+    // any old file untouched. A path that is a symbolic link keeps it: the
+    // link's target is replaced.
     void Save(const QString &path) const;
 
     // The serialised text as Save writes it.

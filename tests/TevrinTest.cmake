@@ -6,7 +6,8 @@
 #             [SOURCES <source>...] [INCLUDES <folder>...]
 #             [ENVIRONMENT <VAR=value>...]
 #             [LOCALES <locale>...]
-#             [DESKTOP <test name> <script> [TIMEOUT <seconds>]])
+#             [DESKTOP <test name> <script> [TIMEOUT <seconds>]
+#                      [WINDOW_MANAGERS <manager>...]])
 #
 # Each file is one executable, <prefix>_<file name> (or NAME, for one file),
 # so that each file builds and fails alone; ZODREL_TEST_EPHE_DIR names the
@@ -19,15 +20,17 @@
 # configure, since the script alone sets how the probe runs.
 #
 # tevrin_desktop_test(<test name> <script> [ARGS <argument>...]
-#                     [TIMEOUT <seconds>] [LABELS <label>...])
+#                     [TIMEOUT <seconds>] [LABELS <label>...]
+#                     [WINDOW_MANAGERS <openbox|icewm>...])
 #
 # A script under Xvfb with a window manager and a tray host, alone on the
-# machine. Every desktop tool it needs is required: a missing one fails the
+# machine: once under each of WINDOW_MANAGERS (openbox and icewm unless
+# given), the icewm run named <test name>_icewm. Every desktop tool it needs is required: a missing one fails the
 # configure instead of leaving the test out.
 
 # The programs the desktop scripts run (tools/desktop.sh and its callers);
 # tools/setup.sh installs them.
-set(TEVRIN_DESKTOP_TOOLS Xvfb openbox trayer xdotool xwininfo xprop import)
+set(TEVRIN_DESKTOP_TOOLS Xvfb openbox icewm trayer xdotool xwininfo xprop import)
 
 function(tevrin_require_desktop_tools)
   foreach(tool ${TEVRIN_DESKTOP_TOOLS})
@@ -52,19 +55,30 @@ function(tevrin_require_locale locale)
 endfunction()
 
 function(tevrin_desktop_test name script)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "TIMEOUT" "ARGS;LABELS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "TIMEOUT" "ARGS;LABELS;WINDOW_MANAGERS")
   tevrin_require_desktop_tools()
+  if(NOT ARG_WINDOW_MANAGERS)
+    set(ARG_WINDOW_MANAGERS openbox icewm)
+  endif()
   # The script's own shell, from its first line.
   file(STRINGS ${script} shebang LIMIT_COUNT 1)
   string(REGEX REPLACE "^#![^ ]*/" "" shell "${shebang}")
-  add_test(NAME ${name} COMMAND ${shell} ${script} ${ARG_ARGS})
-  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-  if(ARG_TIMEOUT)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  endif()
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
+  # Once per window manager: under openbox as <name>, under icewm as
+  # <name>_icewm (tools/desktop.sh starts the one TEVRIN_WM names).
+  foreach(manager ${ARG_WINDOW_MANAGERS})
+    set(test ${name})
+    if(NOT manager STREQUAL "openbox")
+      set(test ${name}_${manager})
+    endif()
+    add_test(NAME ${test} COMMAND ${shell} ${script} ${ARG_ARGS})
+    set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE ENVIRONMENT TEVRIN_WM=${manager})
+    if(ARG_TIMEOUT)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    if(ARG_LABELS)
+      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  endforeach()
 endfunction()
 
 function(tevrin_test)
@@ -102,11 +116,11 @@ function(tevrin_test)
     target_compile_definitions(${exe} PRIVATE ZODREL_TEST_EPHE_DIR="${SWE_EPHE_DIR}")
 
     if(ARG_DESKTOP)
-      cmake_parse_arguments(DESKTOP "" "TIMEOUT" "" ${ARG_DESKTOP})
+      cmake_parse_arguments(DESKTOP "" "TIMEOUT" "WINDOW_MANAGERS" ${ARG_DESKTOP})
       list(GET DESKTOP_UNPARSED_ARGUMENTS 0 test)
       list(GET DESKTOP_UNPARSED_ARGUMENTS 1 script)
       tevrin_desktop_test(${test} ${script} ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:${exe}>
-        TIMEOUT ${DESKTOP_TIMEOUT})
+        TIMEOUT ${DESKTOP_TIMEOUT} WINDOW_MANAGERS ${DESKTOP_WINDOW_MANAGERS})
       continue()
     endif()
 

@@ -89,8 +89,10 @@ wait_until() {
 }
 
 # start_desktop [WIDTHxHEIGHT]: Xvfb (1280x1024 unless given) on a display it
-# picks itself, then openbox as window manager, waited for until it has taken
-# the screen. Exports DISPLAY and QT_QPA_PLATFORM.
+# picks itself, then the window manager TEVRIN_WM names (openbox unless set;
+# icewm runs without its task bar, whose own tray would take the tray from
+# trayer), waited for until it has taken the screen. Exports DISPLAY and
+# QT_QPA_PLATFORM.
 start_desktop() {
   trap end_started EXIT INT TERM
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
@@ -99,16 +101,30 @@ start_desktop() {
   export DISPLAY=":$(head -n 1 "$OUT/display")"
   export QT_QPA_PLATFORM=xcb
   wait_until 200 "Xvfb does not answer" xwininfo -root >/dev/null 2>&1 || exit 1
-  openbox >"$OUT/openbox.log" 2>&1 &
+  WINDOW_MANAGER=${TEVRIN_WM:-openbox}
+  case $WINDOW_MANAGER in
+    openbox) openbox >"$OUT/openbox.log" 2>&1 & ;;
+    icewm)
+      mkdir -p "$OUT/icewm"
+      printf 'ShowTaskBar=0\nTaskBarShowTray=0\n' >"$OUT/icewm/preferences"
+      ICEWM_PRIVCFG="$OUT/icewm" icewm >"$OUT/icewm.log" 2>&1 & ;;
+    *) echo "TEVRIN_WM=$WINDOW_MANAGER: openbox or icewm"; exit 1 ;;
+  esac
   PIDS="$PIDS $!"
-  wait_until 200 "openbox did not take the screen" window_manager_running || { cat "$OUT/openbox.log"; exit 1; }
+  wait_until 200 "$WINDOW_MANAGER did not take the screen" window_manager_running ||
+    { cat "$OUT/$WINDOW_MANAGER.log"; exit 1; }
 }
 
 # A window manager runs once it names its check window on the root window
-# and lists the windows it manages there.
+# and lists there the windows it manages (openbox) or its desktops' names
+# (icewm, which writes no list before it manages a window).
 window_manager_running() {
+  case ${WINDOW_MANAGER:-openbox} in
+    icewm) _ready=_NET_DESKTOP_NAMES ;;
+    *) _ready=_NET_CLIENT_LIST ;;
+  esac
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' &&
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST('
+    xprop -root "$_ready" 2>/dev/null | grep -q "^$_ready("
 }
 
 # trayer as the tray host, top right, waited for until its panel is on

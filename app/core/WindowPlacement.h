@@ -1,9 +1,11 @@
-// Where the main window opens: centred on the work area of its screen, then
-// moved so that the top-left corner of its frame (the title bar and the menu
+// Where the main window opens: its frame (the window with the window
+// manager's title bar and borders) centred on the work area of its screen,
+// then moved so that the frame's top-left corner (the title bar and the menu
 // bar below it) lies inside that area. A frame larger than the work area
 // starts at the area's left or top edge and extends to the right or below.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -23,6 +25,13 @@ inline QPoint PlaceOnWorkArea(const QSize &frame, const QRect &available) {
     };
     return QPoint(place(available.x(), available.width(), frame.width()),
                   place(available.y(), available.height(), frame.height()));
+}
+
+// The top-left corner of the frame around a window of size `window`, to which
+// the window manager adds `extents` (its borders and title bar; none when it
+// has not told them).
+inline QPoint PlaceFrameOnWorkArea(const QSize &window, const QMargins &extents, const QRect &available) {
+    return PlaceOnWorkArea(window.grownBy(extents), available);
 }
 
 }  // namespace mainwindow

@@ -10,5 +10,6 @@ target_link_libraries(app_test_settingsdlg PRIVATE jet4writer)
 # under Xvfb with openbox and trayer, searching the bundled atlas.
 tevrin_test(FILES ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands_probe.cpp NAME tevrin_commands_probe
   LINK tevrin_ui
-  DESKTOP app_xvfb_commands ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands.sh TIMEOUT 240)
+  DESKTOP app_xvfb_commands ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_commands.sh TIMEOUT 240
+    WINDOW_MANAGERS openbox)
 add_dependencies(tevrin_commands_probe atlas)

@@ -9,3 +9,8 @@ tevrin_desktop_test(app_xvfb_screen ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_screen.sh
 # carriage return reads back from each save as it was.
 tevrin_desktop_test(app_xvfb_close_box ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_close_box.sh
   ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_probe> TIMEOUT 120)
+# The date and time dialog's calendar on a real desktop, through the commands
+# probe: the picked day kept through a shorter month, and the keys back in the
+# day grid after the year box.
+tevrin_desktop_test(app_xvfb_calendar ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_calendar.sh
+  ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_commands_probe> TIMEOUT 120)

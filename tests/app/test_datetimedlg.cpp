@@ -9,9 +9,11 @@
 #include "MessageBox.h"
 #include "QtTestMain.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,12 +21,16 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +242,242 @@ TEST_F(DateTimeDlgTest, TheSelectionFollowsThePage) {
         QTest::mouseClick(arrow, Qt::LeftButton);
         ClickOk(dlg);
         EXPECT_EQ(g_GlobalSettings.m_strUserDate, QLatin1String(c.saved)) << c.stored;
+    }
+}
+
+std::string Iso(const QDate &date) { return date.toString(Qt::ISODate).toStdString(); }
+
+// What the user does on the calendar, as the steps of a walk.
+using CalendarStep = std::function<void(CDateTimeOptions &)>;
+
+QWidget *CalendarPart(const CDateTimeOptions &dlg, const char *name) {
+    auto *part = dlg.findChild<QCalendarWidget *>()->findChild<QWidget *>(QLatin1String(name));
+    EXPECT_NE(part, nullptr) << name;
+    return part;
+}
+
+QTableView *DayGrid(const CDateTimeOptions &dlg) {
+    return static_cast<QTableView *>(CalendarPart(dlg, "qt_calendar_calendarview"));
+}
+
+CalendarStep ShowPage(int year, int month) {
+    return [=](CDateTimeOptions &dlg) { dlg.findChild<QCalendarWidget *>()->setCurrentPage(year, month); };
+}
+
+CalendarStep Arrow(const char *name) {
+    return [=](CDateTimeOptions &dlg) {
+        QTest::mouseClick(CalendarPart(dlg, name), Qt::LeftButton);
+    };
+}
+
+// A month of the month button's menu.
+CalendarStep MonthMenu(int month) {
+    return [=](CDateTimeOptions &dlg) {
+        auto *button = static_cast<QToolButton *>(CalendarPart(dlg, "qt_calendar_monthbutton"));
+        ASSERT_NE(button->menu(), nullptr);
+        for (QAction *action : button->menu()->actions()) {
+            if (action->data().toInt() == month) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no month " << month << " in the menu";
+    };
+}
+
+CalendarStep GridKey(Qt::Key key) {
+    return [=](CDateTimeOptions &dlg) {
+        DayGrid(dlg)->setFocus();
+        QTest::keyClick(DayGrid(dlg), key);
+    };
+}
+
+// One notch of the wheel over the grid: towards the user is the next month.
+CalendarStep Wheel(int notches) {
+    return [=](CDateTimeOptions &dlg) {
+        QWidget *viewport = DayGrid(dlg)->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    };
+}
+
+// The year box opened with a click on the year, the year typed, Enter.
+CalendarStep YearBox(const char *year) {
+    return [=](CDateTimeOptions &dlg) {
+        QTest::mouseClick(CalendarPart(dlg, "qt_calendar_yearbutton"), Qt::LeftButton);
+        auto *box = static_cast<QSpinBox *>(CalendarPart(dlg, "qt_calendar_yearedit"));
+        ASSERT_TRUE(box->isVisible());
+        box->selectAll();
+        QTest::keyClicks(box, year);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(box->isVisible());
+    };
+}
+
+// A click on a day of the grid: of the month shown, or of the months before
+// and after it in the first and last rows. The grid shows at least one day
+// of the month before, so the first cell that reads 1 is the month's first.
+CalendarStep ClickDay(QDate date) {
+    return [=](CDateTimeOptions &dlg) {
+        QTableView *grid = DayGrid(dlg);
+        const QAbstractItemModel *model = grid->model();
+        int first = -1;  // cells counted row by row over the six weeks
+        for (int row = 1; row < model->rowCount() && first < 0; ++row)
+            for (int column = 1; column < model->columnCount() && first < 0; ++column)
+                if (model->index(row, column).data().toInt() == 1)
+                    first = (row - 1) * 7 + column - 1;
+        ASSERT_GE(first, 0);
+        const auto *calendar = dlg.findChild<QCalendarWidget *>();
+        const QDate shownFirst(calendar->yearShown(), calendar->monthShown(), 1);
+        const qint64 cell = first + shownFirst.daysTo(date);
+        ASSERT_TRUE(cell >= 0 && cell < 42) << Iso(date) << " is not in the grid";
+        const QModelIndex index = model->index(1 + int(cell) / 7, 1 + int(cell) % 7);
+        ASSERT_EQ(index.data().toInt(), date.day());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(index).center());
+    };
+}
+
+struct WalkStep {
+    CalendarStep step;
+    QDate shows;  // selected after the step
+};
+
+struct WalkCase {
+    const char *name;
+    const char *stored;
+    std::vector<WalkStep> steps;
+    const char *saved;  // by OK after the last step
+};
+
+// The day of the month the user picked (a click, the keys of the grid, the
+// day the dialog opened on) is kept from month to month: a shorter month
+// shows its last day, a longer one the picked day again, however the month
+// changes. The grid's keys then move on from the day shown.
+TEST_F(DateTimeDlgTest, TheDayPickedIsKeptThroughShorterMonths) {
+    const QDate jan31(2027, 1, 31), feb28(2027, 2, 28), mar31(2027, 3, 31);
+    const WalkCase cases[] = {
+        {"the page set, February and back", "2027-01-31",
+         {{ShowPage(2027, 2), feb28}, {ShowPage(2027, 1), jan31}}, "2027-01-31"},
+        {"the page set, February then March", "2027-01-31",
+         {{ShowPage(2027, 2), feb28}, {ShowPage(2027, 3), mar31}}, "2027-03-31"},
+        {"the arrows, February and back", "2027-01-31",
+         {{Arrow("qt_calendar_nextmonth"), feb28}, {Arrow("qt_calendar_prevmonth"), jan31}}, "2027-01-31"},
+        {"the arrows, February then March", "2027-01-31",
+         {{Arrow("qt_calendar_nextmonth"), feb28}, {Arrow("qt_calendar_nextmonth"), mar31}}, "2027-03-31"},
+        {"the month menu, February and back", "2027-01-31",
+         {{MonthMenu(2), feb28}, {MonthMenu(1), jan31}}, "2027-01-31"},
+        {"the month menu, February, April, March", "2027-01-31",
+         {{MonthMenu(2), feb28}, {MonthMenu(4), QDate(2027, 4, 30)}, {MonthMenu(3), mar31}}, "2027-03-31"},
+        {"PageDown, PageUp", "2027-01-31",
+         {{GridKey(Qt::Key_PageDown), feb28}, {GridKey(Qt::Key_PageUp), jan31}}, "2027-01-31"},
+        {"PageDown twice", "2027-01-31",
+         {{GridKey(Qt::Key_PageDown), feb28}, {GridKey(Qt::Key_PageDown), mar31}}, "2027-03-31"},
+        {"the wheel, February and back", "2027-01-31",
+         {{Wheel(1), feb28}, {Wheel(-1), jan31}}, "2027-01-31"},
+        {"the wheel, February then March", "2027-01-31",
+         {{Wheel(1), feb28}, {Wheel(1), mar31}}, "2027-03-31"},
+        {"the year box, 29 February to a common year and back", "2028-02-29",
+         {{YearBox("2027"), feb28}, {YearBox("2028"), QDate(2028, 2, 29)}}, "2028-02-29"},
+        {"the page set, 29 February to a common year and back", "2028-02-29",
+         {{ShowPage(2027, 2), feb28}, {ShowPage(2028, 2), QDate(2028, 2, 29)}}, "2028-02-29"},
+        // A pick on the shorter month is the day from then on.
+        {"a click on the 27th of February", "2027-01-31",
+         {{GridKey(Qt::Key_PageDown), feb28}, {ClickDay(QDate(2027, 2, 27)), QDate(2027, 2, 27)},
+          {GridKey(Qt::Key_PageDown), QDate(2027, 3, 27)}}, "2027-03-27"},
+        {"a click on the 28th that stands in for the 31st", "2027-01-31",
+         {{Arrow("qt_calendar_nextmonth"), feb28}, {ClickDay(feb28), feb28},
+          {Arrow("qt_calendar_nextmonth"), QDate(2027, 3, 28)}}, "2027-03-28"},
+        {"Left on February's last day", "2027-01-31",
+         {{GridKey(Qt::Key_PageDown), feb28}, {GridKey(Qt::Key_Left), QDate(2027, 2, 27)},
+          {GridKey(Qt::Key_PageUp), QDate(2027, 1, 27)}}, "2027-01-27"},
+        {"End on February", "2027-02-10",
+         {{GridKey(Qt::Key_End), feb28}, {GridKey(Qt::Key_PageDown), QDate(2027, 3, 28)}}, "2027-03-28"},
+        {"Right past the month's end, then PageUp", "2027-01-31",
+         {{GridKey(Qt::Key_Right), QDate(2027, 2, 1)}, {GridKey(Qt::Key_PageUp), QDate(2027, 1, 1)}},
+         "2027-01-01"},
+        {"a click on a day of the next month", "2027-01-31",
+         {{ClickDay(QDate(2027, 2, 1)), QDate(2027, 2, 1)}, {ShowPage(2027, 1), QDate(2027, 1, 1)}},
+         "2027-01-01"},
+        {"a click on the day shown, then away and back", "2027-01-31",
+         {{ClickDay(jan31), jan31}, {ShowPage(2027, 2), feb28}, {ShowPage(2027, 1), jan31}}, "2027-01-31"},
+        // The keys move from the day the grid shows, not from the day the
+        // shorter month showed.
+        {"Right after February and back", "2027-01-31",
+         {{GridKey(Qt::Key_PageDown), feb28}, {GridKey(Qt::Key_PageUp), jan31},
+          {GridKey(Qt::Key_Right), QDate(2027, 2, 1)}}, "2027-02-01"},
+        {"Up after the arrows", "2027-01-31",
+         {{Arrow("qt_calendar_nextmonth"), feb28}, {Arrow("qt_calendar_prevmonth"), jan31},
+          {GridKey(Qt::Key_Up), QDate(2027, 1, 24)}}, "2027-01-24"},
+        // The ends of the range: no page beyond them.
+        {"PageDown on the last month", "2300-12-31",
+         {{GridKey(Qt::Key_PageDown), QDate(2300, 12, 31)}}, "2300-12-31"},
+        {"PageUp on the first month", "1929-01-15",
+         {{GridKey(Qt::Key_PageUp), QDate(1929, 1, 15)}}, "1929-01-15"},
+    };
+    for (const auto &c : cases) {
+        Store(c.stored, "06:00:00", "1", "0");
+        CDateTimeOptions dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg)) << c.name;
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i].step(dlg);
+            // The page and the day selected on it.
+            const QDate page(Calendar(dlg)->yearShown(), Calendar(dlg)->monthShown(), 1);
+            EXPECT_EQ(Iso(Calendar(dlg)->selectedDate()), Iso(c.steps[i].shows)) << c.name << ", step " << i + 1;
+            EXPECT_EQ(page.toString("yyyy-MM").toStdString(), c.steps[i].shows.toString("yyyy-MM").toStdString())
+                << c.name << ", step " << i + 1;
+        }
+        ClickOk(dlg);
+        EXPECT_EQ(g_GlobalSettings.m_strUserDate.toStdString(), c.saved) << c.name;
+    }
+}
+
+// After the year box closes on Enter or Esc, the keys go to the day grid
+// again: they move the day, and the time stays as it was. Tab out of the box
+// goes on to the time box, as Tab does.
+TEST_F(DateTimeDlgTest, TheYearBoxGivesTheKeysBackToTheDayGrid) {
+    const struct {
+        const char *name;
+        Qt::Key closes;
+        Qt::Key then;
+        const char *savedDate;
+        const char *savedTime;
+    } cases[] = {
+        {"Enter, Right", Qt::Key_Return, Qt::Key_Right, "2027-05-08", "06:00:00"},
+        {"Enter, Up", Qt::Key_Return, Qt::Key_Up, "2027-04-30", "06:00:00"},
+        {"Enter, Down", Qt::Key_Return, Qt::Key_Down, "2027-05-14", "06:00:00"},
+        // Esc keeps the year shown before.
+        {"Esc, Right", Qt::Key_Escape, Qt::Key_Right, "2024-05-08", "06:00:00"},
+        {"Tab, Up", Qt::Key_Tab, Qt::Key_Up, "2027-05-07", "07:00:00"},
+    };
+    for (const auto &c : cases) {
+        Store("2024-05-07", "06:00:00", "1", "0");
+        CDateTimeOptions dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg)) << c.name;
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(CalendarPart(dlg, "qt_calendar_yearbutton"), Qt::LeftButton);
+        auto *box = static_cast<QSpinBox *>(CalendarPart(dlg, "qt_calendar_yearedit"));
+        ASSERT_TRUE(box->hasFocus()) << c.name;
+        box->selectAll();
+        QTest::keyClicks(box, "2027");
+        QTest::keyClick(box, c.closes);
+        EXPECT_FALSE(box->isVisible()) << c.name;
+        ASSERT_TRUE(dlg.isVisible()) << c.name;
+        QWidget *expected = c.closes == Qt::Key_Tab ? static_cast<QWidget *>(Time(dlg)) : DayGrid(dlg);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << c.name;
+        // The keys as the user types them: to the focus widget.
+        QTest::keyClick(QApplication::focusWidget(), c.then);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), IDOK) << c.name;
+        ExpectSaved(&CGlobalSettings::m_strUserDate, c.savedDate);
+        ExpectSaved(&CGlobalSettings::m_strUserTime, c.savedTime);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "ControlIds.h"
 #include "MessageBox.h"
 #include "MainWindowTest.h"
+#include "XmlDocument.h"
 
 using namespace mainwindow;
 
@@ -494,6 +495,31 @@ TEST_F(SettingsFileFaults, UnusableSettingsFilesSurviveTheStart) {
         for (const QString &folder : {dir.path(), QDir(dir.path()).filePath("elsewhere")})
             EXPECT_TRUE(QDir(folder).entryList({"*.tmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
         std::filesystem::current_path(m_dir.path().toStdString());
+    }
+}
+
+// A City that would outgrow the read limit when saved (each ">" written as
+// "&gt;"): the start reads it, the close box reports the save as a failed
+// save is reported, the file stays whole, and the next start reads the same
+// City again.
+TEST_F(SettingsFileFaults, SaveThatWouldOutgrowTheReadLimitReportsAndKeepsTheFile) {
+    const QByteArray city(kMaxXmlFileBytes / 4, '>');
+    Write(Path("Tevrin.settings"), SettingsAround(city));
+    const QByteArray before = Fingerprint(Path("Tevrin.settings"));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        g_GlobalSettings = CGlobalSettings();
+        m_boxes.clear();
+        CTevrinDlg dlg;
+        dlg.InitializeDisplay();
+        EXPECT_TRUE(m_boxes.isEmpty()) << Boxes(m_boxes);
+        EXPECT_EQ(ShowsAlmanac(dlg), "");
+        EXPECT_TRUE(g_GlobalSettings.GetCity().toLatin1() == city);
+        dlg.OnClose();
+        ASSERT_EQ(m_boxes.size(), 1) << Boxes(m_boxes);
+        EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("COM ERROR File too large: "))) << Boxes(m_boxes);
+        EXPECT_EQ(Fingerprint(Path("Tevrin.settings")), before);
+        EXPECT_EQ(Entries(), QStringList({"ephe", "Tevrin.settings"}));
     }
 }
 

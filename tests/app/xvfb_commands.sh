@@ -105,9 +105,13 @@ tray_icons() {  # number of Tevrin icon windows embedded in the tray host
   [ -n "$host" ] || { echo 0; return; }
   xwininfo -tree -id "$host" | grep -c '"Tevrin": '
 }
-dialog_on_screen() {  # dialog_on_screen ID: mapped, so that pictures and keys reach it
-  wait_until 50 "dialog $1 is not on screen" is_viewable "$1" || fail "a dialog did not show"
-  sleep 0.2  # its first paint
+# dialog_on_screen ID: mapped and painted, so that pictures and keys reach it.
+# A picture cannot tell: before its first paint a window shows what lay
+# under it. The probe lists a window as exposed once Qt has handled its
+# exposure, which paints it and hands the picture to the X server.
+dialog_on_screen() {
+  wait_until 50 "dialog $1 is not on screen" is_viewable "$1" || { fail "a dialog did not show"; return 1; }
+  wait_has "^exposed $1$" 50 || fail "dialog $1 was not painted"
 }
 no_tray_icon() { [ "$(tray_icons)" = 0 ]; }
 caption() { xdotool getwindowname "$1" 2>/dev/null; }

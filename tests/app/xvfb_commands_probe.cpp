@@ -8,6 +8,9 @@
 //   field <name>=<text>                (every field of the main window)
 //   id <name> <number>                 (the ids the script clicks and reads)
 //   modal <X id> <title>               (an open option dialog or about box)
+//   origin <x> <y>                     (its top-left corner where the program
+//                                       believes it is: the window manager may
+//                                       have put it elsewhere without saying)
 //   control <id> <x> <y> <w> <h>       (its controls, global pixels)
 //   text <id> <text>                   (its edits and lists)
 //   items <id> <count> <popup shown 0|1> (its lists)
@@ -18,6 +21,8 @@
 //   menu <item id> <x> <y> <w> <h>     (items of every open menu)
 //   menubar More <x> <y> <w> <h>
 //   popup <visible> <x> <y> <w> <h> <items>
+//   exposed <X id>                     (each exposed window, painted: Qt paints
+//                                       a window while it handles its exposure)
 //   states <n>                         (window-state changes of its windows so far)
 //   edits <n>                          (increases with every state change)
 // The xdotool script reads it to find where to click and what happened.
@@ -33,6 +38,9 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "ControlIds.h"
 #include "CTevrinApp.h"
@@ -109,6 +117,8 @@ QByteArray Report(CTevrinDlg &dlg) {
     if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
         out += "modal " + QByteArray::number(quint64(modal->winId())) + ' ' +
                modal->windowTitle().toUtf8() + "\n";
+        const QPoint origin = modal->mapToGlobal(QPoint(0, 0));
+        out += "origin " + QByteArray::number(origin.x()) + ' ' + QByteArray::number(origin.y()) + "\n";
         for (QWidget *control : modal->findChildren<QWidget *>()) {
             bool isId = false;
             const int id = control->objectName().toInt(&isId);
@@ -150,6 +160,19 @@ QByteArray Report(CTevrinDlg &dlg) {
     return out;
 }
 
+// The windows of the program that are exposed, in the order of their ids.
+QByteArray ExposedLines() {
+    QList<quint64> ids;
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (const QWindow *window = top->windowHandle(); window && window->isExposed())
+            ids.append(quint64(top->internalWinId()));
+    std::sort(ids.begin(), ids.end());
+    QByteArray out;
+    for (const quint64 id : ids)
+        out += "exposed " + QByteArray::number(id) + "\n";
+    return out;
+}
+
 // Counts the window-state changes (minimised, restored) of every window of
 // the program: a script that asks the window manager to minimise one waits
 // for the program to have seen it.
@@ -183,7 +206,8 @@ int main(int argc, char **argv) {
         auto *dlg = qobject_cast<CTevrinDlg *>(theApp.m_pMainWnd);
         if (!dlg)
             return;
-        const QByteArray report = Report(*dlg) + "states " + QByteArray::number(states.count) + "\n";
+        const QByteArray report =
+            Report(*dlg) + ExposedLines() + "states " + QByteArray::number(states.count) + "\n";
         if (report == last)
             return;
         last = report;

@@ -1,11 +1,12 @@
 #!/bin/bash
-# The main window on screens smaller than it, on a real X desktop (Xvfb,
-# openbox, trayer): at 800x600, and at 1280x800 with QT_FONT_DPI=192 (the
-# window twice its size). The window manager's frame must start inside the
-# work area, so that the title bar and the "More" menu can be reached; in a
-# direction where the frame is larger than the work area it starts at the
-# work area's edge and extends to the right or below. Ends each run with Esc.
-# Logs go to BUILD/xvfb-screen/<run>.
+# Where the main window opens on a real X desktop (Xvfb, the window manager,
+# trayer): at 1280x800 and 1280x1024, where it fits, and on screens smaller
+# than it, at 800x600 and at 1280x800 with QT_FONT_DPI=192 (the window twice
+# its size). In a direction where the window manager's frame fits the work
+# area it is centred there: the space before it and after it differ by at
+# most a pixel. Where it does not fit it starts at the work area's edge and
+# extends to the right or below, so that the title bar and the "More" menu
+# can be reached. Ends each run with Esc. Logs go to BUILD/xvfb-screen/<run>.
 #   xvfb_screen.sh BUILD_DIR PROBE_EXECUTABLE
 set -u
 BUILD=$(cd "$1" && pwd)
@@ -20,17 +21,29 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$ROOT/tests/app/lsan-desktop
 FAILS=0
 fail() { echo "FAIL ($RUN_NAME): $*"; FAILS=$((FAILS + 1)); }
 
-# corner_placed ID: the frame's corner is known and lies as the header says.
-corner_placed() {
+# frame_placed ID: the frame and the work area are known, and the frame lies
+# as the header says.
+frame_placed() {
   local fx fy ax ay aw ah w h
   read -r fx fy <<<"$(frame_corner "$1")" || return 1
   [ -n "$fx" ] || return 1
   read -r ax ay aw ah <<<"$(work_area)"
+  [ -n "$ah" ] || { PLACED="no work area"; return 1; }
   read -r w h <<<"$(frame_size "$1")"
-  PLACED="frame at $fx,$fy size ${w}x$h, work area $ax,$ay ${aw}x$ah"
-  [ "$fx" -ge "$ax" ] && [ "$fx" -lt $((ax + aw)) ] && [ "$fy" -ge "$ay" ] && [ "$fy" -lt $((ay + ah)) ] || return 1
-  if [ "$w" -gt "$aw" ]; then [ "$fx" -eq "$ax" ] || return 1; fi
-  if [ "$h" -gt "$ah" ]; then [ "$fy" -eq "$ay" ] || return 1; fi
+  PLACED="frame at $fx,$fy size ${w}x$h, work area $ax,$ay ${aw}x$ah:"
+  PLACED="$PLACED $((fx - ax)) left of it, $((ax + aw - fx - w)) right, $((fy - ay)) above, $((ay + ah - fy - h)) below"
+  placed_on_axis "$fx" "$w" "$ax" "$aw" && placed_on_axis "$fy" "$h" "$ay" "$ah"
+}
+# placed_on_axis START SIZE AREA_START AREA_SIZE: a frame that fits lies
+# inside with equal space before and after it (to a pixel); a larger one
+# starts at the area's edge.
+placed_on_axis() {
+  local before=$(($1 - $3)) after=$(($3 + $4 - $1 - $2))
+  if [ "$2" -gt "$4" ]; then
+    [ "$before" -eq 0 ]
+  else
+    [ "$before" -ge 0 ] && [ "$after" -ge 0 ] && [ $((before - after)) -le 1 ] && [ $((after - before)) -le 1 ]
+  fi
 }
 # frame_size ID: "WIDTH HEIGHT" of the window with its frame.
 frame_size() {
@@ -62,7 +75,7 @@ screen_run() {
     cat "$OUT/tevrin.log"
   else
     PLACED="no frame"
-    wait_until 50 "" corner_placed "$window" || fail "$PLACED"
+    wait_until 50 "" frame_placed "$window" || fail "$PLACED"
     echo "-- $RUN_NAME: $PLACED"
     picture root "$OUT/desktop.png"
     end_with_escape "$window" "$tevrin" 100 || fail "Esc did not end Tevrin"
@@ -71,6 +84,8 @@ screen_run() {
   PIDS=""
 }
 
+screen_run 1280x800 1280x800
+screen_run 1280x1024 1280x1024
 screen_run 800x600 800x600
 screen_run 1280x800-dpi192 1280x800 QT_FONT_DPI=192
 

@@ -55,6 +55,25 @@ TEST_F(Xml, BuildsAndSavesRawUtf8WithoutDeclaration) {
     EXPECT_EQ(m_doc.FirstChild(), root);
 }
 
+// A text of white space alone is written with every character as a
+// reference (the reader would drop it raw); white space beside other text is
+// written raw, a carriage return always as a reference. Writing leaves the
+// tree as it was.
+TEST_F(Xml, WhiteSpaceAloneIsWrittenAsReferences) {
+    XmlNode root = m_doc.Root().AppendChild(m_doc.CreateElement(u"R"_qs));
+    const QString texts[] = {u" \t\n\r"_qs, u" x\t\r\n"_qs, u"\n"_qs, QString()};
+    for (const QString &text : texts) root.AppendChild(m_doc.CreateElement(u"v"_qs)).PutText(text);
+    const QByteArray expected = "<R><v>&#32;&#9;&#10;&#13;</v><v> x\t&#13;\n</v><v>&#10;</v><v/></R>";
+    EXPECT_EQ(m_doc.ToBytes(), expected);
+    EXPECT_EQ(m_doc.ToBytes(), expected);
+    const XmlNodeList values = root.SelectNodes(u"v"_qs);
+    ASSERT_EQ(values.Length(), 4);
+    for (int i = 0; i < values.Length(); ++i) {
+        EXPECT_EQ(values.Item(i).GetText(), texts[i]);
+        EXPECT_EQ(values.Item(i).SelectNodes(u"node()"_qs).Length(), texts[i].isEmpty() ? 0 : 1);
+    }
+}
+
 TEST_F(Xml, TextIsAllDescendantTextAndPutTextReplacesTheContent) {
     LoadText("<R><A>one<B>two<C>three</C></B><![CDATA[<four>]]><!--no--></A></R>");
     XmlNode a = m_doc.FirstChild().SelectSingleNode(u"A"_qs);

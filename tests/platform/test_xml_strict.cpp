@@ -8,7 +8,9 @@
 // held against the engine's own decoding instead.
 #include "XmlDocument.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,7 +48,8 @@ std::string Visible(const std::string &text) {
 std::string Value(const pugi::xpath_node &node) { return XmlNode(node).GetText().toStdString(); }
 
 void Describe(const pugi::xml_node element, std::string &out) {
-    out += "<" + std::string(element.name());
+    out += '<';
+    out += element.name();
     for (const pugi::xml_attribute a : element.attributes())
         out += " @" + std::string(a.name()) + "=" + Visible(Value(pugi::xpath_node(a, element)));
     std::string run;
@@ -75,7 +79,8 @@ std::string Describe(const XmlDocument &document) {
 const char *Chars(const xmlChar *text) { return reinterpret_cast<const char *>(text); }
 
 void Describe(const xmlNode *element, std::string &out) {
-    out += "<" + std::string(Chars(element->name));
+    out += '<';
+    out += Chars(element->name);
     for (const xmlAttr *a = element->properties; a; a = a->next) {
         std::string value;
         for (const xmlNode *t = a->children; t; t = t->next)
@@ -204,7 +209,8 @@ Spelled Document(const std::array<int, 5> &order, int prologOrder, bool declarat
             break;
         }
     }
-    d += "Z" + at(TrailingText) + "Z</Tevrin>\n";
+    d += "Z";
+    d += at(TrailingText) + "Z</Tevrin>\n";
     return d;
 }
 
@@ -328,4 +334,169 @@ TEST_F(XmlStrict, LenientFormsReadAsTheEngineDecodesThem) {
               XmlLoadStatus::Loaded);
     EXPECT_STREQ(document.Root().Element().child("R").text().get(), "&z;");
     EXPECT_FALSE(document.Root().Element().child("R").attribute("v"));
+}
+
+// Texts of white space alone given by references, alone or beside other
+// content: each reads as libxml2 reads it, and the same after one save and
+// after two, libxml2 reading every saved document alike.
+TEST_F(XmlStrict, WhiteSpaceByReferenceReadsTheSameAfterEverySave) {
+    const char *const documents[] = {
+        "<R><v>&#10;</v></R>",
+        "<R><v>&#32;&#32;</v></R>",
+        "<R><v>&#9;x</v></R>",
+        "<R><v>&#13;&#10;</v></R>",
+        "<R><v>&#13;</v><v>&#9;</v><v>&#x20;</v><v>&#xA;&#xD;</v></R>",
+        "<R><v> &#10;\t</v></R>",                      // raw white space beside a reference
+        "<R><v>&#32;<!-- c -->&#10;</v></R>",          // two pieces around a comment
+        "<R>&#10;<v>x</v>&#32;<v/>&#9;</R>",            // between elements
+        "<R><v a=\"&#10;&#32;\">&#9;<![CDATA[x]]>&#10;</v></R>",  // around a CDATA section
+    };
+    for (const char *text : documents) {
+        SCOPED_TRACE(Visible(text));
+        std::string strict;
+        ASSERT_TRUE(StrictRead(text, strict));
+        std::string bytes = text;
+        QByteArray previous;
+        for (int saves = 0; saves <= 2; ++saves) {
+            XmlDocument document;
+            ASSERT_EQ(Load(bytes, document), XmlLoadStatus::Loaded) << saves << " saves";
+            EXPECT_EQ(Describe(document), strict) << saves << " saves: " << Visible(bytes);
+            const QByteArray saved = document.ToBytes();
+            std::string strictSaved;
+            EXPECT_TRUE(StrictRead(saved.toStdString(), strictSaved)) << Visible(saved.toStdString());
+            EXPECT_EQ(strictSaved, strict) << Visible(saved.toStdString());
+            if (saves > 0) {
+                EXPECT_EQ(saved, previous);  // a save of what a save wrote writes it again
+            }
+            previous = saved;
+            bytes = saved.toStdString();
+        }
+    }
+}
+
+// libxml2's text of the root element, or false when it finds the bytes no
+// well-formed XML. A text may be as long as a file the document reads.
+bool StrictRootText(const std::string &bytes, std::string &text) {
+    xmlDoc *doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "generated.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (!doc) return false;
+    xmlChar *content = xmlNodeGetContent(xmlDocGetRootElement(doc));
+    text = content ? Chars(content) : "";
+    xmlFree(content);
+    xmlFreeDoc(doc);
+    return true;
+}
+
+// The document's text of its root element, which holds one text node.
+std::string RootText(const XmlDocument &document) { return document.FirstChild().Element().child_value(); }
+
+// Values that grow when saved (">" takes four bytes, a carriage return or a
+// character of a text of white space alone five), near the read limit: a
+// save writes what reads back the same, as libxml2 reads it, also after a
+// second save; or it is refused (EFBIG) and the old file stays whole. A
+// document saved to exactly kMaxXmlFileBytes is written, one byte more is
+// not. Texts are compared without printing them: they are megabytes long.
+TEST_F(XmlStrict, SavesNearTheReadLimitReadBackOrAreRefused) {
+    const std::size_t limit = kMaxXmlFileBytes;
+    const auto inR = [](const std::string &content) { return "<R>" + content + "</R>"; };
+    const std::size_t room = limit - inR("").size();
+    const std::size_t gts = room / 4;  // ">" written as "&gt;"
+    std::string crs;                   // carriage returns by reference, to the limit
+    for (std::size_t i = 0; i < room / 5; ++i) crs += "&#13;";
+    struct Case {
+        const char *what;
+        std::string bytes;  // the file as it is read, or "" for the text below
+        std::string text;   // put into R
+        bool saves;
+    };
+    const Case cases[] = {
+        {"'>' written to exactly the limit", inR(std::string(room - 4 * gts, 'x') + std::string(gts, '>')), {}, true},
+        {"'>' written to one byte over", inR(std::string(room - 4 * gts + 1, 'x') + std::string(gts, '>')), {}, false},
+        {"carriage returns by reference near the limit", inR(crs), {}, true},
+        {"blanks and one line feed by reference", inR(std::string(limit / 5, ' ') + "&#10;"), {}, false},
+        {"carriage returns put in over the limit", {}, std::string(room / 5 + 1, '\r'), false},
+    };
+    const QString target = m_dir.filePath(QStringLiteral("kept.xml"));
+    const QByteArray old = "<Old/>";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(old);
+        }
+        XmlDocument document;
+        std::string text = c.text;
+        if (c.bytes.empty()) {
+            XmlNode r = document.Root().AppendChild(document.CreateElement(QStringLiteral("R")));
+            r.PutText(QString::fromStdString(text));
+        } else {
+            ASSERT_LE(c.bytes.size(), limit);
+            ASSERT_TRUE(StrictRootText(c.bytes, text));
+            ASSERT_EQ(Load(c.bytes, document), XmlLoadStatus::Loaded);
+        }
+        EXPECT_TRUE(RootText(document) == text);
+        try {
+            document.Save(target);
+            EXPECT_TRUE(c.saves) << "saved " << QFileInfo(target).size() << " bytes";
+        } catch (const CComError &e) {
+            EXPECT_FALSE(c.saves) << e.ErrorMessage().toStdString();
+            EXPECT_EQ(e.Error(), HResultFromErrno(EFBIG));
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.xml")});
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        if (!c.saves) {
+            EXPECT_EQ(saved, old);
+            continue;
+        }
+        EXPECT_LE(static_cast<std::size_t>(saved.size()), limit);
+        std::string strictSaved;
+        EXPECT_TRUE(StrictRootText(saved.toStdString(), strictSaved) && strictSaved == text);
+        XmlDocument once;
+        ASSERT_EQ(once.Load(target), XmlLoadStatus::Loaded);
+        EXPECT_TRUE(RootText(once) == text);
+        once.Save(target);
+        XmlDocument twice;
+        ASSERT_EQ(twice.Load(target), XmlLoadStatus::Loaded);
+        EXPECT_TRUE(RootText(twice) == text);
+        EXPECT_TRUE(twice.ToBytes() == saved);
+    }
+}
+
+// The departures from strict XML that the reader accepts, as the README
+// lists them: libxml2 refuses each document, the document loads it, with
+// these values.
+TEST_F(XmlStrict, DeparturesFromStrictXmlAreReadAsListed) {
+    const struct {
+        const char *what;
+        const char *bytes;
+        const char *values;
+    } cases[] = {
+        {"an undefined entity reference", "<R>&nbsp;</R>", "<R |&nbsp;|>"},
+        {"malformed character references", "<R>&#12a; &#X41; &#65</R>", "<R |&#12a; &#X41; &#65|>"},
+        {"a lone &", "<R>a & b</R>", "<R |a & b|>"},
+        {"]]> in text", "<R>a]]>b</R>", "<R |a]]>b|>"},
+        {"< in an attribute value", "<R v=\"a<b\"/>", "<R @v=a<b>"},
+        {"-- inside a comment", "<R>a<!-- b -- c -->d</R>", "<R |ad|>"},
+        {"a repeated attribute", "<R a=\"1\" a=\"2\"/>", "<R @a=1 @a=2>"},
+        {"two top-level elements", "<R>x</R><S/>", "<R |x|><S>"},
+        {"a CDATA section before the root", "<![CDATA[c]]><R>x</R>", "<R |x|>"},
+        {"encoding=\"\" in the XML declaration", "<?xml version=\"1.0\" encoding=\"\"?><R>x</R>", "<R |x|>"},
+        {"a repeated XML declaration", "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><R>x</R>", "<R |x|>"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF<R>x</R>", "<R |x|>"},
+        {"U+FEFF after the XML declaration", "<?xml version=\"1.0\"?>\xEF\xBB\xBF<R>x</R>", "<R |x|>"},
+        {"words before the root element", "words<R>x</R>", "<R |x|>"},
+        {"words after the root element", "<R>x</R>words", "<R |x|>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string strict;
+        EXPECT_FALSE(StrictRead(c.bytes, strict)) << "libxml2 reads it: " << strict;
+        XmlDocument document;
+        ASSERT_EQ(Load(c.bytes, document), XmlLoadStatus::Loaded);
+        EXPECT_EQ(Describe(document), c.values);
+    }
 }

@@ -271,10 +271,11 @@ TEST_F(Settings, LoadTakesEveryKeyIntoItsOwnMember) {
 // libxml2's reading of the City of a settings file, in UTF-8: the text of the
 // first City under /Tevrin/GlobalSettings, comments left out; false when
 // libxml2 does not find the file well-formed or there is no City. Compared as
-// bytes, so that no decoder of ours stands between.
+// bytes, so that no decoder of ours stands between. A City may be as long as
+// a file Tevrin reads.
 bool StrictCity(const QByteArray &file, QByteArray &city) {
     xmlDoc *doc = xmlReadMemory(file.constData(), static_cast<int>(file.size()), "Tevrin.settings", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     if (!doc) return false;
     const auto named = [](xmlNode *n, const char *name) {
         for (; n; n = n->next)
@@ -293,12 +294,29 @@ bool StrictCity(const QByteArray &file, QByteArray &city) {
     return element != nullptr;
 }
 
+// Texts that may be megabytes long, compared without printing them whole.
+::testing::AssertionResult SameBytes(const QByteArray &a, const QByteArray &b) {
+    if (a == b) return ::testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return ::testing::AssertionFailure() << a.size() << " and " << b.size() << " bytes, differing from byte " << at
+                                         << ": \"" << a.mid(at, 40).toStdString() << "\" and \""
+                                         << b.mid(at, 40).toStdString() << "\"";
+}
+
 // Whatever a City holds, a strict XML reader's value of it is what loading
-// gives, what a save writes and what loading that gives again.
+// gives, what a save writes and what loading that gives again, after one
+// save and after two. Values that grow when saved (">" takes four bytes, a
+// carriage return or a character of a text of white space alone five) near
+// the read limit either do so, or the save is refused (EFBIG) and the file
+// stays as it was, to be read the same again.
 TEST_F(Settings, SavedValuesReadBackAsAStrictReaderReadsTheFile) {
+    const qsizetype limit = kMaxXmlFileBytes;
+    const qsizetype room = limit - kDefaultFile.size();  // what a City may add to the file
     const struct {
         const char *what;
-        const char *city;  // the City element's content as the file spells it
+        QByteArray city;  // the City element's content as the file spells it
+        bool refused = false;
     } cases[] = {
         {"a carriage return", "Pune&#13;East"},
         {"CR LF by references", "Pune&#13;&#10;East"},
@@ -315,11 +333,20 @@ TEST_F(Settings, SavedValuesReadBackAsAStrictReaderReadsTheFile) {
         {"an element inside", "Pu<b>n&#13;</b>e"},
         {"blanks around", "  Pune  "},
         {"letters beyond Latin-1 and the BMP", "\xC5\x81\xC3\xB3" "d\xC5\xBA &#x1F600;"},
+        {"a line feed by reference alone", "&#10;"},
+        {"two blanks by reference alone", "&#32;&#32;"},
+        {"a tab by reference before a letter", "&#9;x"},
+        {"CR LF by references alone", "&#13;&#10;"},
+        {"white space by reference around a comment", "&#9;<!-- c -->&#32;"},
+        {"'>' that outgrows the limit", QByteArray(room / 4 + 100, '>'), true},
+        {"carriage returns by reference near the limit", QByteArray("&#13;").repeated((room - 100) / 5)},
+        {"raw blanks and one line feed by reference", QByteArray(room / 5 + 100, ' ') + "&#10;", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray file = kDefaultFile;
-        file.replace("<City>Bangalore, India</City>", QByteArray("<City>") + c.city + "</City>");
+        file.replace("<City>Bangalore, India</City>", "<City>" + c.city + "</City>");
+        ASSERT_LE(file.size(), limit);
         QByteArray strict;
         ASSERT_TRUE(StrictCity(file, strict));
         WriteBytes(File(), file);
@@ -327,16 +354,31 @@ TEST_F(Settings, SavedValuesReadBackAsAStrictReaderReadsTheFile) {
         CGlobalSettings first;
         LoadSettings(first);
         ASSERT_TRUE(first.m_bLoaded);
-        EXPECT_EQ(first.GetCity().toUtf8(), strict);
-        SaveSettings(first);
-        const QByteArray saved = ReadBytes(File());
-        QByteArray strictSaved;
-        EXPECT_TRUE(StrictCity(saved, strictSaved));
-        EXPECT_EQ(strictSaved, strict) << saved.toStdString();
-        CGlobalSettings again;
-        LoadSettings(again);
-        EXPECT_EQ(again.GetCity().toUtf8(), strict) << saved.toStdString();
-        EXPECT_EQ(Values(again), Values(first));
+        EXPECT_TRUE(SameBytes(first.GetCity().toUtf8(), strict));
+        for (int saves = 1; saves <= 2; ++saves) {
+            const QByteArray before = ReadBytes(File());
+            bool refused = false;
+            try {
+                SaveSettings(first);
+            } catch (const CComError &e) {
+                refused = true;
+                EXPECT_EQ(e.Error(), HResultFromErrno(EFBIG)) << e.ErrorMessage().toStdString();
+            }
+            EXPECT_EQ(refused, c.refused) << "save " << saves;
+            const QByteArray saved = ReadBytes(File());
+            EXPECT_EQ(Entries(), QStringList{u"Tevrin.settings"_qs});
+            if (refused) {
+                EXPECT_TRUE(SameBytes(saved, before)) << "save " << saves;
+            }
+            QByteArray strictSaved;
+            EXPECT_TRUE(StrictCity(saved, strictSaved));
+            EXPECT_TRUE(SameBytes(strictSaved, strict)) << "save " << saves;
+            CGlobalSettings again;
+            LoadSettings(again);
+            EXPECT_TRUE(SameBytes(again.GetCity().toUtf8(), strict)) << "save " << saves;
+            EXPECT_TRUE(Values(again) == Values(first)) << "save " << saves;
+            first = again;
+        }
     }
     EXPECT_TRUE(m_boxes.isEmpty());
 }

@@ -5,6 +5,7 @@
 
 namespace {
 
+using mainwindow::PlaceFrameOnWorkArea;
 using mainwindow::PlaceOnWorkArea;
 
 struct PlaceCase {
@@ -32,6 +33,50 @@ TEST(WindowPlacement, CentredWhereItFitsElseAtTheTopLeftEdge) {
         EXPECT_EQ(PlaceOnWorkArea(c.frame, c.area), c.corner)
             << c.frame.width() << "x" << c.frame.height() << " on " << c.area.x() << ","
             << c.area.y() << " " << c.area.width() << "x" << c.area.height();
+    }
+}
+
+struct FrameCase {
+    QMargins extents;  // left, top, right, bottom
+    QRect area;
+    QSize window;
+    QPoint corner;  // of the frame
+};
+
+// The frame, not the window inside it, is centred. The extents are those that
+// openbox (1, 20, 1, 5) and icewm (5, 24, 5, 5) report for the main window.
+TEST(WindowPlacement, TheFrameWithItsExtentsIsCentred) {
+    const QMargins openbox(1, 20, 1, 5), icewm(5, 24, 5, 5);
+    const FrameCase cases[] = {
+        // 1098x574 and 1106x578 frames: (1280 - 1098) / 2, (800 - 574) / 2 ...
+        {openbox, {0, 0, 1280, 800}, {1096, 549}, {91, 113}},
+        {icewm, {0, 0, 1280, 800}, {1096, 549}, {87, 111}},
+        {openbox, {0, 0, 1280, 1024}, {1096, 549}, {91, 225}},
+        {icewm, {0, 0, 1280, 1024}, {1096, 549}, {87, 223}},
+        // Too wide for 800x600: at the left edge; the height fits and is centred.
+        {openbox, {0, 0, 800, 600}, {1096, 549}, {0, 13}},
+        {icewm, {0, 0, 800, 600}, {1096, 549}, {0, 11}},
+        // Extents not told: the window alone is centred.
+        {{}, {0, 0, 1280, 800}, {1096, 549}, {92, 125}},
+        // Twice the size: larger both ways, at the corner.
+        {openbox, {0, 0, 1280, 800}, {2192, 1098}, {0, 0}},
+        // The frame exactly the area's size, and one row taller than it.
+        {openbox, {0, 0, 800, 600}, {798, 575}, {0, 0}},
+        {openbox, {0, 0, 800, 600}, {798, 576}, {0, 0}},
+        // A panel takes the top 36 rows: 36 + (764 - 574) / 2.
+        {openbox, {0, 36, 1280, 764}, {1096, 549}, {91, 131}},
+        // The odd pixel goes after: 183 / 2 and 227 / 2 rounded down.
+        {openbox, {0, 0, 1281, 801}, {1096, 549}, {91, 113}},
+        // Uneven extents: a 40 px border on the left only, a 540x300 frame.
+        {{40, 0, 0, 0}, {0, 0, 1000, 700}, {500, 300}, {230, 200}},
+        // A second screen to the right.
+        {icewm, {1280, 0, 800, 600}, {1096, 549}, {1280, 11}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PlaceFrameOnWorkArea(c.window, c.extents, c.area), c.corner)
+            << c.window.width() << "x" << c.window.height() << " with " << c.extents.left() << ","
+            << c.extents.top() << "," << c.extents.right() << "," << c.extents.bottom() << " on "
+            << c.area.x() << "," << c.area.y() << " " << c.area.width() << "x" << c.area.height();
     }
 }
 
