@@ -5,7 +5,7 @@
 set -eu
 PACKAGES="cmake g++ pkg-config make libgtest-dev
   libswe-dev swe-standard-data
-  libpugixml-dev libxml2-dev qt6-base-dev
+  libpugixml-dev libxml2-dev qt6-base-dev libxcb1-dev
   mdbtools mdbtools-dev libgeonames-dev
   xvfb xdotool x11-utils openbox icewm trayer wmctrl imagemagick
   locales tzdata"
