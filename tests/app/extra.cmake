@@ -9,3 +9,7 @@ tevrin_desktop_test(app_xvfb_screen ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_screen.sh
 # carriage return reads back from each save as it was.
 tevrin_desktop_test(app_xvfb_close_box ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_close_box.sh
   ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_probe> TIMEOUT 120)
+# The tray host: the program asleep while hidden in the tray and back when
+# the host goes; the probe's location dialog, its list open, back on top.
+tevrin_desktop_test(app_xvfb_tray ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_tray.sh
+  ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_commands_probe> $<TARGET_FILE:Tevrin> TIMEOUT 180)
