@@ -188,8 +188,9 @@ void CTevrinDlg::ConnectMessageMap() {
     command(ID_TRAY_EXIT, &CTevrinDlg::OnTrayExit);
     command(ID_DATE_TIME_OPTIONS, &CTevrinDlg::OnDateTimeOptions);
     command(ID_TRAY_DATE_TIME_OPTIONS, &CTevrinDlg::OnTrayDateTimeOptions);
-    // Not in the map: the watch over the tray while the window is hidden.
-    connect(&m_trayWatch, &QTimer::timeout, this, &CTevrinDlg::OnTrayWatch);
+    // Not in the map: the tray host going away while the window is hidden.
+    // One that comes back gets the icon from Qt itself.
+    connect(&m_trayHost, &TrayHostWatch::HostGone, this, &CTevrinDlg::OnTrayHostGone);
 }
 
 int CTevrinDlg::DoModal() {
@@ -198,6 +199,7 @@ int CTevrinDlg::DoModal() {
     OnInitDialog();
     if (!m_bEndRequested) {
         show();
+        m_trayHost.Start(winId());
         m_fields.value(IDC_STANDARD_TIME)->setFocus(Qt::OtherFocusReason);
         QEventLoop loop;
         m_pModalLoop = &loop;
@@ -207,7 +209,8 @@ int CTevrinDlg::DoModal() {
     hide();
     // Whatever way the run ended, nothing refreshes after it.
     m_record.Stop();
-    m_trayWatch.stop();
+    m_bHiddenToTray = false;
+    m_bTrayLossDialogs = false;
     OnDestroy();
     return m_nModalResult;
 }

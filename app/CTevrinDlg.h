@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -16,6 +15,7 @@
 #include "DialogControls.h"
 #include "DisplayFields.h"
 #include "LibraryRecord.h"
+#include "TrayHostWatch.h"
 
 class QAction;
 class QEventLoop;
@@ -113,10 +113,11 @@ public:
     void OnExit();
     void OnTrayExit();
     void OnClose();
-    // While the window is hidden to the tray: a tray that is gone (its host
-    // ended) leaves no way back, so the window comes back by itself, with any
-    // dialog that runs un-minimised; the init step runs once no dialog does.
-    void OnTrayWatch();
+    // The tray host ended. While the window is hidden to the tray that
+    // leaves no way back, so the window comes back by itself, with any dialog
+    // that runs un-minimised, on top and active; the init step runs once no
+    // dialog does.
+    void OnTrayHostGone();
     // The menu item of a command id (menu bar or tray menu), or null.
     QAction *Command(int id) const;
     // The tray menu's one popup, whose items the tray icon opens.
@@ -134,10 +135,8 @@ public:
     CFont *m_pSmallFont = nullptr;
 
     QMenuBar *m_pMenuBar = nullptr;
-    // Runs while the window is hidden to the tray, and until the init step
-    // after the tray went away has run.
-    QTimer m_trayWatch;
-    static constexpr int kTrayWatchMs = 500;
+    // The tray host, watched from the window's first show to its end.
+    TrayHostWatch m_trayHost;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -159,9 +158,16 @@ private:
     void BuildMenus();
     void ShowWindowShown();
     void HideToTray();
+    // The modal top and the dialogs under it down to this window, bottom first.
+    QList<QWidget *> DialogStack(QWidget *top) const;
     // Un-minimises, shows and raises the modal top and the dialogs under it
     // down to this window, and gives top the focus.
     void BringDialogsBack(QWidget *top);
+    // Closes every open popup (menu, drop-down list), the top one first.
+    void ClosePopups();
+    // The init step after the tray went, run once the dialogs have ended.
+    void InitAfterDialogs(QWidget *top);
+    void OnTrayLossDialogEnded();
     void ReleaseFonts();
     // What the Exit paths leave behind: timer stopped, record closed, fonts released.
     void ReleaseRun();
@@ -177,5 +183,7 @@ private:
     QEventLoop *m_pModalLoop = nullptr;
     int m_nModalResult = 0;
     bool m_bEndRequested = false;
-    bool m_bInitAfterTrayLoss = false;
+    bool m_bHiddenToTray = false;
+    // From the window's return after the tray went until its dialogs end.
+    bool m_bTrayLossDialogs = false;
 };

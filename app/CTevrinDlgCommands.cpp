@@ -112,36 +112,76 @@ void CTevrinDlg::OnSysCommand(unsigned nID) {
 void CTevrinDlg::HideToTray() {
     hide();
     m_record.Stop();
-    m_trayWatch.start(kTrayWatchMs);
+    m_bHiddenToTray = true;
 }
 
-void CTevrinDlg::OnTrayWatch() {
+void CTevrinDlg::OnTrayHostGone() {
+    if (!m_bHiddenToTray)
+        return;
+    // A popup open over a dialog holds the pointer and the keyboard: the
+    // window manager would then leave the window on top of its own dialog,
+    // or the keyboard with the window. Closed first, the dialog comes back
+    // on top and active, as with no popup.
+    ClosePopups();
     QWidget *dialog = QApplication::activeModalWidget();
     if (dialog == this)
         dialog = nullptr;
-    if (!m_bInitAfterTrayLoss) {
-        if (isVisible()) {
-            // Back through the tray (or a way of its own): nothing to watch.
-            m_trayWatch.stop();
-            return;
-        }
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            return;
-        m_bInitAfterTrayLoss = true;
-        ShowWindowShown();
-        if (dialog)
-            BringDialogsBack(dialog);
-    }
-    // The init step waits for the dialog's end, as it does for a tray click.
-    if (dialog)
+    ShowWindowShown();
+    if (dialog) {
+        m_bTrayLossDialogs = true;
+        BringDialogsBack(dialog);
+        // The init step waits for the dialog's end, as it does for a tray click.
+        InitAfterDialogs(dialog);
         return;
-    m_bInitAfterTrayLoss = false;
-    m_trayWatch.stop();
+    }
     InitializeDisplay();
+}
+
+void CTevrinDlg::InitAfterDialogs(QWidget *top) {
+    // The bottom dialog runs on the stack of the handler that opened it, and
+    // the boxes over it end before it: its destruction is the end of them all.
+    const QList<QWidget *> stack = DialogStack(top);
+    connect(stack.isEmpty() ? top : stack.first(), &QObject::destroyed, this,
+            &CTevrinDlg::OnTrayLossDialogEnded, Qt::QueuedConnection);
+}
+
+void CTevrinDlg::OnTrayLossDialogEnded() {
+    // Another dialog may have opened meanwhile (the tray icon's menu).
+    if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
+        InitAfterDialogs(dialog);
+        return;
+    }
+    m_bTrayLossDialogs = false;
+    InitializeDisplay();
+}
+
+void CTevrinDlg::ClosePopups() {
+    // A popup that refuses to close ends the loop.
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
 }
 
 void CTevrinDlg::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        // Back after the tray went, the window is mapped anew under its
+        // dialogs, and a window manager may activate it after the dialog
+        // took the focus (icewm does, when a list of the dialog was open):
+        // the dialog takes it back, for the window is blocked.
+        if (m_bTrayLossDialogs && isActiveWindow()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this)
+                        BringDialogsBack(dialog);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange)
         return;
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
@@ -182,13 +222,17 @@ void CTevrinDlg::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
-void CTevrinDlg::BringDialogsBack(QWidget *top) {
-    // The dialog and every box above it, from the bottom up, so that the
-    // one on top ends up on top and focused. The main window keeps its state.
+QList<QWidget *> CTevrinDlg::DialogStack(QWidget *top) const {
     QList<QWidget *> stack;
     for (QWidget *w = top; w && w != this; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
         stack.prepend(w);
-    for (QWidget *w : stack) {
+    return stack;
+}
+
+void CTevrinDlg::BringDialogsBack(QWidget *top) {
+    // The dialog and every box above it, from the bottom up, so that the
+    // one on top ends up on top and focused. The main window keeps its state.
+    for (QWidget *w : DialogStack(top)) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
         w->raise();
@@ -197,6 +241,7 @@ void CTevrinDlg::BringDialogsBack(QWidget *top) {
 }
 
 void CTevrinDlg::ShowWindowShown() {
+    m_bHiddenToTray = false;
     // A window hidden while minimised comes back in its normal state.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

@@ -14,3 +14,7 @@ tevrin_desktop_test(app_xvfb_close_box ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_close_bo
 # day grid after the year box.
 tevrin_desktop_test(app_xvfb_calendar ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_calendar.sh
   ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_commands_probe> TIMEOUT 120)
+# The tray host: the program asleep while hidden in the tray and back when
+# the host goes; the probe's location dialog, its list open, back on top.
+tevrin_desktop_test(app_xvfb_tray ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_tray.sh
+  ARGS ${CMAKE_BINARY_DIR} $<TARGET_FILE:tevrin_commands_probe> $<TARGET_FILE:Tevrin> TIMEOUT 180)
